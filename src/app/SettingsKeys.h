@@ -39,6 +39,8 @@ inline const Key kSearchKeywords{kSectionSearchWindow, QStringLiteral("Text1"), 
 inline const Key kSearchDelay{kSectionSearchWindow, QStringLiteral("Combo1"), QStringLiteral("0")};
 inline const Key kSearchTimeout{kSectionSearchWindow, QStringLiteral("Combo2"),
                                 QStringLiteral("0")};
+inline const Key kSearchCurrentMarkup{kSectionSearchWindow, QStringLiteral("Check13"),
+                                      QStringLiteral("0")};
 // The default destination folder is the program's data folder (AppPaths).
 inline const Key kCopyMoveFolder{kSectionCopyMove, QStringLiteral("目的文件夹"), QString()};
 inline const Key kCopyMoveOption{kSectionCopyMove, QStringLiteral("OpIndex"), QStringLiteral("4")};

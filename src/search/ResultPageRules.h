@@ -2,13 +2,14 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
+
+#include "search/ResultMarkup.h"
 
 class HtmlDocument;
 
-// The rules that turn the engine's result page into result entries: result blocks by
-// class, the real address out of the engine's redirect link, the type from the
-// address, the title cleaned, sharing sites refused.
+// The rules that turn the engine's result page into result entries: the result blocks
+// as one of the rule sets of ResultMarkup reads them, the type from the address, the
+// title cleaned, sharing sites refused.
 namespace ResultPageRules {
 
 inline const QString kVerificationText =
@@ -26,19 +27,17 @@ struct Entry {
     QString type;
 };
 
-enum class PageKind { Results, Verification, NoDocument };
+// Unrecognised: the page holds blocks that look like results, but the rule set read a
+// title and an address from none of them (the page's markup is not the one the rules
+// know). A page whose results were read but refused (by type, as sharing sites) is not.
+enum class PageKind { Results, Unrecognised, Verification, NoDocument };
 
 // Walks the document's result blocks in document order and hands every accepted
 // result to `add`. `options` is asked anew for every result block. On the
 // verification page nothing is added.
-PageKind Walk(const HtmlDocument* document, const std::function<Options()>& options,
+PageKind Walk(const HtmlDocument* document, ResultMarkup::RuleSet rules,
+              const std::function<Options()>& options,
               const std::function<void(const Entry&)>& add);
-
-// The percent-decoding of a redirect target: escapes below 128 are characters; the
-// escaped bytes are read as UTF-8 when they form valid UTF-8, else as GBK pairs, and a
-// lead escape not followed by "%" ends the text there. Nothing when a "%" is not
-// followed by two hexadecimal digits.
-std::optional<QString> DecodeRedirectTarget(const QString& text);
 
 // "pdf", "doc", "xls", "ppt" or "txt" from the end of a link; empty otherwise.
 QString TypeOfLink(const QString& link);

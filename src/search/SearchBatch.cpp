@@ -14,6 +14,9 @@
 namespace {
 
 const QString kBlankPage = QStringLiteral("about:blank");
+// After a type's progress tag when a page of it held results the rules did not
+// recognise, so that an empty result is not taken for a search without hits.
+const QString kUnrecognisedNote = QStringLiteral("(结果未识别)");
 const QString kNext = QStringLiteral("next");
 // The engine shows at most 100 pages: the pagination of the last one holds this.
 const QString kLastPageMark = QStringLiteral("<strong>100</strong>");
@@ -261,10 +264,13 @@ bool SearchBatch::SearchGroup(const QString& group) {
                 打开搜索网页(kBlankPage);
                 yield();
             }
+            const int unrecognisedBefore = host_.unrecognisedPages();
             打开搜索网页(address);
             延时();
             AddAllPages();
-            AppendProgress(group + kFileTypes[i].progressTag + QLatin1Char(' '));
+            const bool unrecognised = host_.unrecognisedPages() != unrecognisedBefore;
+            AppendProgress(group + kFileTypes[i].progressTag +
+                           (unrecognised ? kUnrecognisedNote : QString()) + QLatin1Char(' '));
             yield();
         }
         // After txt, the group's line ends whatever happened.

@@ -19,6 +19,8 @@ class SearchBatchHost {
     virtual SearchOptions searchOptions() const = 0;
     // Extracts the page shown into the result list with the extraction's save folder.
     virtual void extractShownPage() = 0;
+    // How many pages so far held result blocks that the extraction did not recognise.
+    virtual int unrecognisedPages() const = 0;
     // Shows the save-path dialog when the folder is asked at extraction.
     virtual void askSaveFolder() = 0;
     // A run started or ended.

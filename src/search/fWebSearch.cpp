@@ -92,6 +92,7 @@ fWebSearch::fWebSearch(Forms& forms, AppServices& services)
                           QStringLiteral("不添加文件类型不明的链接"), true)),
       Check12(new CheckBox(this, QStringLiteral("Check12"), QStringLiteral("删除标题中的来源网址"),
                            true)),
+      Check13(new CheckBox(this, QStringLiteral("Check13"), QStringLiteral("兼容新版搜索结果页"))),
       Check7(new CheckBox(this, QStringLiteral("Check7"), QStringLiteral("自动分析未分析项"))),
       Label2(new Label(this, QStringLiteral("Label2"), QStringLiteral("待下载列表："))),
       Label1(new Label(this, QStringLiteral("Label1"), QStringLiteral("0"))),
@@ -313,6 +314,8 @@ void fWebSearch::Form_Load() {
     Combo2->setItems(WholeNumbers(10, 120));
     Combo2->setListIndex(0);
     restoreListIndex(*Combo2, ConfigReaders::read(settings, Settings::kSearchTimeout));
+    Check13->setValue(ConfigReaders::read(settings, Settings::kSearchCurrentMarkup) ==
+                      QLatin1String("1"));
 }
 
 void fWebSearch::Form_Resize() {
@@ -329,6 +332,8 @@ void fWebSearch::Form_Unload() {
     ConfigReaders::write(settings, Settings::kSearchKeywords, Text1->text());
     ConfigReaders::write(settings, Settings::kSearchDelay, QString::number(Combo1->listIndex()));
     ConfigReaders::write(settings, Settings::kSearchTimeout, QString::number(Combo2->listIndex()));
+    ConfigReaders::write(settings, Settings::kSearchCurrentMarkup,
+                         Check13->value() ? QStringLiteral("1") : QStringLiteral("0"));
     Timer1->stop();
     fCover::ShowUnlessLoaded(forms(), WindowNames::kDownload);
 }
@@ -411,12 +416,18 @@ void fWebSearch::ExtractResultPage(const QString& saveFolder) {
         return ResultPageRules::Options{Check1->value(), Check2->value(), Check12->value()};
     };
     const QString sourcePage = document ? document->url() : QString();
-    const auto kind =
-        ResultPageRules::Walk(document.get(), options, [&](const ResultPageRules::Entry& entry) {
+    const auto rules =
+        Check13->value() ? ResultMarkup::RuleSet::Current : ResultMarkup::RuleSet::Classic;
+    const auto kind = ResultPageRules::Walk(
+        document.get(), rules, options, [&](const ResultPageRules::Entry& entry) {
             加入LV1(entry.title, entry.link, sourcePage, entry.type, saveFolder);
         });
     if (kind == ResultPageRules::PageKind::Verification) {
         runState.verificationDemanded = true;
+    }
+    if (kind == ResultPageRules::PageKind::Unrecognised && lastUnrecognised_.lock() != document) {
+        lastUnrecognised_ = document;
+        ++unrecognisedPages_;
     }
     Label1->setCaption(QString::number(ListView1->count()));
 }

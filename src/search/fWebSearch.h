@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "app/WindowNames.h"
 #include "platform/controls/Button.h"
@@ -23,6 +24,7 @@
 #include "search/SearchRunState.h"
 
 class Browser;
+class HtmlDocument;
 struct AppServices;
 
 // The search window: the embedded browser that shows the engine's result pages, the
@@ -80,6 +82,8 @@ class fWebSearch final : public Window, private SearchBatchHost, private HandOve
     CheckBox* Check1;
     CheckBox* Check2;
     CheckBox* Check12;
+    // Reads result pages by the rules for today's markup.
+    CheckBox* Check13;
     CheckBox* Check7;
     Label* Label2;
     Label* Label1;
@@ -145,8 +149,11 @@ class fWebSearch final : public Window, private SearchBatchHost, private HandOve
 
     // Adds every accepted result of the page shown in WebBrowser1 to ListView1 with
     // `saveFolder`, and shows the number of entries in Label1. The verification page
-    // adds nothing and raises runState.verificationDemanded.
+    // adds nothing and raises runState.verificationDemanded; a page whose result blocks
+    // the rules do not recognise is counted once.
     void ExtractResultPage(const QString& saveFolder);
+    // The pages shown so far whose result blocks the rules did not recognise.
+    int unrecognisedPages() const override { return unrecognisedPages_; }
     // Adds one result entry; a link already in the list changes nothing.
     void 加入LV1(const QString& title, const QString& link, const QString& sourcePage,
                  const QString& type, const QString& saveFolder);
@@ -212,4 +219,7 @@ class fWebSearch final : public Window, private SearchBatchHost, private HandOve
     // Before the first layout; it then starts at three fifths of the height.
     static constexpr int kBarNotPlaced = -1;
     int barTop_ = kBarNotPlaced;
+    int unrecognisedPages_ = 0;
+    // The last page counted as unrecognised: extracting it again counts nothing.
+    std::weak_ptr<const HtmlDocument> lastUnrecognised_;
 };

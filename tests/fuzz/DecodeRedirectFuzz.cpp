@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (const auto decoded = ResultPageRules::DecodeRedirectTarget(text)) {
+    if (const auto decoded = ResultMarkup::DecodeRedirectTarget(text)) {
         // The decoding never makes a text longer than its input.
         if (decoded->size() > text.size()) {
             __builtin_trap();

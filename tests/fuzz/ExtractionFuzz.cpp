@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ResultPageRules::Options options{size > 1 && (data[1] & 1), size > 1 && (data[1] & 2),
                                            size > 1 && (data[1] & 4)};
     int entries = 0;
-    ResultPageRules::Walk(
-        document.get(), [&] { return options; }, [&](const ResultPageRules::Entry&) { ++entries; });
+    for (const auto rules : {ResultMarkup::RuleSet::Classic, ResultMarkup::RuleSet::Current}) {
+        ResultPageRules::Walk(
+            document.get(), rules, [&] { return options; },
+            [&](const ResultPageRules::Entry&) { ++entries; });
+    }
     for (const HtmlElement& block :
          FindElementsByClass(document.get(), "div", "compPagination", true)) {
         (void)block.innerHtml().contains(QStringLiteral("<strong>100</strong>"),

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
 #include "platform/browser/HtmlDocument.h"
 #include "search/ResultPageRules.h"
 #include "search/fWebSearch.h"
@@ -120,58 +117,6 @@ TEST_F(Extraction, AWindowWithoutBrowserOrPageOnlySetsTheCount) {
     window().Label1->setCaption(QStringLiteral("x"));
     window().ExtractResultPage({});
     EXPECT_EQ(window().Label1->caption(), "0");
-}
-
-// Today's engine markup differs from the described one; the rules stay as described.
-// This records what they find on real pages and guards against crashes on them.
-TEST(RealResultPages, TheRulesFindTheBlocksTheyDescribe) {
-    const QDir folder(qEnvironmentVariable("ORVELLIN_FIXTURES") + QStringLiteral("/serp"));
-    const QStringList files = folder.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) {
-        GTEST_SKIP() << "no saved result pages in " << folder.path().toStdString();
-    }
-    // Blocks, and entries with unknown types allowed, per page.
-    const QHash<QString, QPair<int, int>> expected = {
-        {"webis-de__archive-query-log__yahoo-trans-texas-corridor-1613259804.html", {10, 10}},
-        {"webis-de__archive-query-log__yahoo-diver-lg-u8180-1620023310.html", {10, 9}},
-        {"webis-de__archive-query-log__yahoo-civil-code-1658358754.html", {6, 0}},
-        {"NikolaiT__GoogleScraper__snow_yahoo_de_ip.html", {0, 0}},
-        {"Tydwdh__tpi__yahoo_results.html", {3, 3}},
-        {"bisohns__search-engine-parser__yahoo-Hello-synopsis.html", {9, 9}},
-        {"sanguinary-bus__web-search-mcp__yahoo.html", {2, 0}},
-        {"webis-de__archive-query-log__yahoo-telekwiaciarnia-pl-1436841282.html", {10, 0}},
-    };
-    for (const QString& name : files) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const auto doc =
-            HtmlDocument::parse(file.readAll(), QStringLiteral("https://search.example/"));
-        int blocks = 0;
-        for (const HtmlElement div : doc->elementsByTagName(u"div")) {
-            blocks += div.className().trimmed().toLower().startsWith(u"dd algo ") ? 1 : 0;
-        }
-        int typed = 0;
-        int all = 0;
-        const auto count = [&](bool knownOnly, int& into) {
-            ResultPageRules::Walk(
-                doc.get(),
-                [&] {
-                    return ResultPageRules::Options{true, knownOnly, true};
-                },
-                [&](const ResultPageRules::Entry&) { ++into; });
-        };
-        count(true, typed);
-        count(false, all);
-        std::printf("%s: %d blocks, %d entries (%d of known type)\n", qPrintable(name), blocks, all,
-                    typed);
-        ::testing::Test::RecordProperty(
-            name.toStdString(),
-            QStringLiteral("%1/%2/%3").arg(blocks).arg(all).arg(typed).toStdString());
-        if (expected.contains(name)) {
-            EXPECT_EQ(blocks, expected.value(name).first) << name.toStdString();
-            EXPECT_EQ(all, expected.value(name).second) << name.toStdString();
-        }
-    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "platform/browser/HtmlDocument.h"
 #include "search/ResultPageRules.h"
 
-using ResultPageRules::DecodeRedirectTarget;
+using ResultMarkup::DecodeRedirectTarget;
 
 namespace {
 
@@ -44,12 +44,13 @@ struct Walked {
     QList<ResultPageRules::Entry> entries;
 };
 
-Walked walk(const QString& blocks, ResultPageRules::Options options = {}) {
+Walked walk(const QString& blocks, ResultPageRules::Options options = {},
+            ResultMarkup::RuleSet rules = ResultMarkup::RuleSet::Classic) {
     const auto doc = HtmlDocument::parse(("<html><body>" + blocks + "</body></html>").toUtf8(),
                                          QStringLiteral("http://engine.example/search?p=x"));
     Walked out;
     out.kind = ResultPageRules::Walk(
-        doc.get(), [&] { return options; },
+        doc.get(), rules, [&] { return options; },
         [&](const ResultPageRules::Entry& entry) { out.entries.append(entry); });
     return out;
 }
@@ -133,14 +134,71 @@ TEST(ResultPage, TitlesOfSharingSitesAreRefused) {
     EXPECT_EQ(titleAfter("报告 -豆丁网 摘要", false, true), "报告 -豆丁网 摘要");
 }
 
+TEST(ResultPage, TheCurrentRulesReadTodaysBlocks) {
+    const auto current = [](const QString& blocks) {
+        QStringList found;
+        for (const auto& entry :
+             walk(blocks, {false, false, true}, ResultMarkup::RuleSet::Current).entries) {
+            found << entry.title + u'|' + entry.link;
+        }
+        return found.join(u'\n').toStdString();
+    };
+    const QString redirect = QStringLiteral("http://r.example/RU=http%3a%2f%2fa.cn%2fr.pdf/RK=2");
+    struct Case {
+        const char* what;
+        QString blocks;
+        const char* expected;
+    };
+    const QList<Case> cases = {
+        {"class tokens in any order and case",
+         "<div class='x DD fst ALGO'><a href='http://a.cn/1'>one</a></div>"
+         "<div class='algo dd'><a href='http://a.cn/2'>two</a></div>"
+         "<div class='dd algorithm'><a href='http://a.cn/3'>no</a></div>"
+         "<div class='dd sys_algo_rs'><a href='http://a.cn/4'>no</a></div>",
+         "one|http://a.cn/1\ntwo|http://a.cn/2"},
+        {"the title heading's link before the block's first",
+         "<div class='dd algo'><a href='http://a.cn/fav'>icon</a>"
+         "<h3 class='title ov-h'><a href='" +
+             redirect + "'>Report</a></h3></div>",
+         "Report|http://a.cn/r.pdf"},
+        {"the heading inside the link, the address line left out",
+         "<div class='dd algo'><a href='http://a.cn/x'><div class='d-ib p-abs'><span>Site</span>"
+         "https://a.cn › x</div><h3 class='title'><span>Title</span></h3></a></div>",
+         "Title|http://a.cn/x"},
+        {"without a title heading, the link text without the address line",
+         "<div class='dd algo'><a href='http://a.cn/y'><span class='p-abs'>a.cn › y</span>"
+         "Plain</a></div>",
+         "Plain|http://a.cn/y"},
+        {"no entry for other schemes or a redirect without its end",
+         "<div class='dd algo'><a href='javascript:go()'>script</a></div>"
+         "<div class='dd algo'><a href='ftp://a.cn/f.pdf'>ftp</a></div>"
+         "<div class='dd algo'><a href='http://r.example/RU=http%3a%2f%2fa.cn%2fz.pdf'>cut</a>"
+         "</div>",
+         ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(current(c.blocks), c.expected) << c.what;
+    }
+}
+
+TEST(ResultPage, APageIsUnrecognisedOnlyWhenNoResultLikeBlockWasRead) {
+    using Kind = ResultPageRules::PageKind;
+    const QString today = "<div class='dd fst algo'><a href='http://a.cn/x.pdf'>x</a></div>";
+    EXPECT_EQ(walk(today).kind, Kind::Unrecognised);
+    EXPECT_EQ(walk(today, {}, ResultMarkup::RuleSet::Current).kind, Kind::Results);
+    // Read but refused (by type, as a sharing site): the rules know the page.
+    EXPECT_EQ(walk(block("docx", "http%3a%2f%2fa.cn%2fx.docx") + today).kind, Kind::Results);
+    EXPECT_EQ(walk("<div class='compTitle'>no results</div>").kind, Kind::Results);
+}
+
 TEST(ResultPage, TheVerificationPageAddsNothing) {
     const auto walked =
         walk("<p>" + ResultPageRules::kVerificationText + "</p>" + block("A", "a.pdf"));
     EXPECT_EQ(walked.kind, ResultPageRules::PageKind::Verification);
     EXPECT_TRUE(walked.entries.isEmpty());
     EXPECT_EQ(ResultPageRules::Walk(
-                  nullptr, [] { return ResultPageRules::Options{}; },
-                  [](const ResultPageRules::Entry&) {}),
+                  nullptr, ResultMarkup::RuleSet::Classic,
+                  [] { return ResultPageRules::Options{}; }, [](const ResultPageRules::Entry&) {}),
               ResultPageRules::PageKind::NoDocument);
 }
 

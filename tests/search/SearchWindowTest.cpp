@@ -57,6 +57,8 @@ TEST_F(SearchWindow, LoadRestoresTheKeywordsAndChoicesAndUnloadKeepsThem) {
                                QStringLiteral("5"));
     app.settings.SettingsWrite(Settings::kSearchTimeout.section, Settings::kSearchTimeout.key,
                                QStringLiteral("999"));
+    app.settings.SettingsWrite(Settings::kSearchCurrentMarkup.section,
+                               Settings::kSearchCurrentMarkup.key, QStringLiteral("1"));
     open();
     EXPECT_EQ(window->caption(), "雅虎页面数据检索分析-Orvellin");
     EXPECT_TRUE(window->visible());
@@ -69,11 +71,13 @@ TEST_F(SearchWindow, LoadRestoresTheKeywordsAndChoicesAndUnloadKeepsThem) {
     // A position outside the list keeps the first choice.
     EXPECT_EQ(window->Combo2->listCount(), 111);
     EXPECT_EQ(window->Combo2->text(), "10");
+    EXPECT_TRUE(window->Check13->value());
     EXPECT_EQ(window->minimumSize(), QSize(9000, 5000));
 
     window->Text1->setText(QStringLiteral("新"));
     window->Combo1->setListIndex(7);
     window->Combo2->setListIndex(20);
+    window->Check13->setValue(false);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(app.settings.SettingsRead(Settings::kSearchKeywords.section,
                                         Settings::kSearchKeywords.key, {}),
@@ -84,6 +88,9 @@ TEST_F(SearchWindow, LoadRestoresTheKeywordsAndChoicesAndUnloadKeepsThem) {
     EXPECT_EQ(app.settings.SettingsRead(Settings::kSearchTimeout.section,
                                         Settings::kSearchTimeout.key, {}),
               "20");
+    EXPECT_EQ(app.settings.SettingsRead(Settings::kSearchCurrentMarkup.section,
+                                        Settings::kSearchCurrentMarkup.key, {}),
+              "0");
 }
 
 TEST_F(SearchWindow, ClosingDuringABatchEndsTheRun) {

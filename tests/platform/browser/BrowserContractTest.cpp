@@ -227,7 +227,7 @@ TEST_P(Contract, PagingFivePagesWithoutDelayExtractsEachPageOnce) {
         const auto direct = HtmlDocument::parse(
             FakeSearchEngine::resultPageHtml(engine.base(), markup), engine.base());
         ResultPageRules::Walk(
-            direct.get(), [] { return ResultPageRules::Options{}; },
+            direct.get(), ResultMarkup::RuleSet::Classic, [] { return ResultPageRules::Options{}; },
             [&](const ResultPageRules::Entry& entry) {
                 expected << entry.link + u'|' + entry.title + u'|' + entry.type;
             });
