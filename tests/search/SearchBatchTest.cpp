@@ -118,7 +118,14 @@ TEST_F(SearchBatchTest, EveryGroupAndTypeIsSearchedPagedAndReportedAndTheHomePag
     const QStringList urls = visited();
     EXPECT_EQ(urls.size(), pagesServed + 2);
     EXPECT_TRUE(urls.contains(address(QStringLiteral("b"), 4)));
-    EXPECT_EQ(browser().navigations().constLast(), kBase + QLatin1Char('/'));
+    // Each search starts from an empty page; the home page shows at load and at the end.
+    QStringList navigations{QStringLiteral("about:blank"), kBase + QLatin1Char('/')};
+    for (const QString& group : {QStringLiteral("a"), QStringLiteral("b")}) {
+        for (int type = 0; type < 5; ++type) {
+            navigations << QStringLiteral("about:blank") << address(group, type);
+        }
+    }
+    EXPECT_EQ(browser().navigations(), navigations << kBase + QLatin1Char('/'));
     // The engine's "论文" results link the same file for every query, one per page: the
     // list refuses them the second time.
     const int kept = 10 * 2 * kKeptPerPage - 5 * 2;
@@ -203,7 +210,9 @@ TEST_F(SearchBatchTest, TheVerificationPageEndsEverythingAndStaysOnScreen) {
 
     EXPECT_TRUE(window->runState.verificationDemanded);
     EXPECT_EQ(window->Text2->text(), "a(pdf) a(doc) ");
-    EXPECT_EQ(browser().navigations().constLast(), check);
+    // Nothing is loaded after the check, neither an empty page nor the home page.
+    EXPECT_EQ(browser().navigations(), (QStringList{"about:blank", kBase + "/", "about:blank",
+                                                    address("a", 0), "about:blank", check}));
     EXPECT_EQ(browser().locationUrl(), check);
     EXPECT_EQ(window->ListView1->count(), kKeptPerPage);
     expectIdle();
@@ -215,6 +224,82 @@ TEST_F(SearchBatchTest, TheVerificationPageEndsEverythingAndStaysOnScreen) {
     app.runtime.waitUntil([&] { return !browser().busy(); }, 1);
     window->Command4->click();
     EXPECT_FALSE(window->runState.verificationDemanded);
+}
+
+TEST_F(SearchBatchTest, TheVerificationPageMetDuringTheLastTypeEndsTheGroupLineAndTheBatch) {
+    setTypes({true, false, false, false, true});
+    window->Text1->setText(QStringLiteral("a\r\nb"));
+    serve(QStringLiteral("a"), 0, 1);
+    browser().addPage(address(QStringLiteral("a"), 4),
+                      QString::fromUtf8(FakeSearchEngine::verificationPageHtml()));
+    window->Command1->click();
+    EXPECT_EQ(window->Text2->text(), "a(pdf) a(txt) \r\n");
+    EXPECT_EQ(browser().navigations().constLast(), address(QStringLiteral("a"), 4));
+    EXPECT_FALSE(visited().contains(address(QStringLiteral("b"), 0)));
+    expectIdle();
+}
+
+TEST_F(SearchBatchTest, TheDelayFollowsEveryNextPageAsWellAsTheFirstPageAndTheGroup) {
+    setTypes({true, false, false, false, false});
+    window->Text1->setText(QStringLiteral("a"));
+    window->Combo1->setListIndex(3);
+    serve(QStringLiteral("a"), 0, 2);
+    double homeAt = -1;
+    QObject::connect(&browser(), &Browser::beforeNavigate, [&](const QString& url) {
+        if (url == kBase + QLatin1Char('/')) {
+            homeAt = app.runtime.now();
+        }
+    });
+    window->Command1->click();
+    EXPECT_EQ(browser().clickedLinks().size(), 1);
+    // After the first page, after the second and after the group: three delays.
+    EXPECT_NEAR(homeAt, 9.0, 0.1);
+}
+
+TEST_F(SearchBatchTest, ANextDivInThePaginationIsTheCandidateAndNoLinkEndsThePaging) {
+    setTypes({true, false, false, false, false});
+    struct Case {
+        QString group;
+        QString div;
+        int clicks;
+    };
+    for (const Case& c : {Case{"a", "<div class=\"next\"> Next </div>", 0},
+                          Case{"b", "<div class=\"next\">more</div>", 1},
+                          Case{"c", "<div class=\"next pages\">Next</div>", 1}}) {
+        window->Text1->setText(c.group);
+        const QStringList pages = serve(c.group, 0, 2);
+        FakeSearchEngine::Page markup;
+        markup.results = FakeSearchEngine::generatedResults(c.group, "pdf", kPerPage);
+        markup.total = 2 * kPerPage;
+        markup.nextUrl = pages.at(1);
+        QString html = QString::fromUtf8(FakeSearchEngine::resultPageHtml(kBase, markup));
+        html.replace(QStringLiteral("<div class=\"compPagination\">"),
+                     QStringLiteral("<div class=\"compPagination\">") + c.div);
+        browser().addPage(pages.first(), html);
+        const qsizetype clicksBefore = browser().clickedLinks().size();
+        window->Command1->click();
+        EXPECT_EQ(browser().clickedLinks().size() - clicksBefore, c.clicks) << c.div.toStdString();
+    }
+}
+
+TEST_F(SearchBatchTest, APageWhoseResultsTheRulesDoNotRecogniseIsNotedBesideItsType) {
+    setTypes({true, true, false, false, false});
+    window->Text1->setText(QStringLiteral("a"));
+    // Today's blocks link straight to the documents: only the current rules read them.
+    const QString today = QStringLiteral(
+        "<html><body><div class=\"dd fst algo algo-sr\"><h3 class=\"title\"><a "
+        "href=\"http://files.example/a.pdf\">A report</a></h3></div></body></html>");
+    browser().addPage(address(QStringLiteral("a"), 0), today);
+    serve(QStringLiteral("a"), 1, 1);
+    window->Command1->click();
+    EXPECT_EQ(window->Text2->text(), "a(pdf)(结果未识别) a(doc) \r\n");
+    EXPECT_EQ(window->unrecognisedPages(), 1);
+
+    window->Check13->setValue(true);
+    window->Command1->click();
+    EXPECT_EQ(window->Text2->text(), "a(pdf) a(doc) \r\n");
+    EXPECT_EQ(window->unrecognisedPages(), 1);
+    EXPECT_TRUE(window->ListView1->findByKey(QStringLiteral("http://files.example/a.pdf")));
 }
 
 TEST_F(SearchBatchTest, APageWhosePaginationShowsPage100IsExtractedAndNotLeft) {
