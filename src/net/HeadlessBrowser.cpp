@@ -205,6 +205,9 @@ void HeadlessBrowser::finished(quint64 serial) {
         document = HtmlDocument::parse(PageText::toUtf8(body_, type), url);
     }
     body_.clear();
+    if (!status.isValid() || refused) {
+        Q_EMIT loadFailed(url, reply->errorString());
+    }
     commit(std::move(document), url, pendingHistoryTarget_);
 }
 

@@ -47,6 +47,9 @@ class Browser : public QObject {
     // A document finished loading; `topLevel` tells the browser's own document from a
     // frame's. A load that failed completes too, without a document.
     void documentComplete(bool topLevel, const QString& url);
+    // A top-level load ended without a page (no connection, no answer, a refused
+    // redirect), with the reason as the network gave it; documentComplete follows.
+    void loadFailed(const QString& url, const QString& reason);
     void beforeNavigate(const QString& url);
     void statusTextChange(const QString& text);
     void titleChange(const QString& title);

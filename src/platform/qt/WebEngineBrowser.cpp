@@ -279,6 +279,7 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
             return;
         case QWebEngineLoadingInfo::LoadFailedStatus:
             if (phase_ == Phase::Started) {
+                Q_EMIT loadFailed(info.url().toString(), info.errorString());
                 finish(nullptr, info.url().toString());
             }
             return;

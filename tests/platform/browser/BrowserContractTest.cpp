@@ -146,6 +146,21 @@ TEST_P(Contract, AboutBlankCompletesAtOnceAlsoAfterAPageThatNeverCompletes) {
     EXPECT_EQ(browser->locationUrl(), "about:blank");
 }
 
+TEST_P(Contract, ALoadWithoutAnAnswerFailsWithItsReasonAndStillCompletes) {
+    QStringList failures;
+    QObject::connect(
+        browser, &Browser::loadFailed, &owner, [&](const QString& url, const QString& reason) {
+            failures << url + (reason.isEmpty() ? QStringLiteral("|") : QStringLiteral("|reason"));
+        });
+    // Nothing listens on port 1 of the loopback address.
+    const QString refused = QStringLiteral("http://127.0.0.1:1/search?p=x");
+    ASSERT_TRUE(load(refused));
+    EXPECT_EQ(failures, QStringList{refused + QStringLiteral("|reason")});
+    EXPECT_EQ(browser->document(), nullptr);
+    ASSERT_TRUE(load(QStringLiteral("about:blank")));
+    EXPECT_EQ(failures.size(), 1);
+}
+
 TEST_P(Contract, ANextLinkClickIsBusyAtOnceAndANoscriptLinkDoesNotShiftIt) {
     engine.addPage("/p1",
                    "<html><body><div class=compPagination><noscript><a class=next href=/wrong>"
