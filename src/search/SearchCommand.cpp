@@ -9,12 +9,15 @@
 #include "app/HeadlessSession.h"
 #include "download/DownloadRun.h"
 #include "download/fFileDownload.h"
+#include "platform/browser/Browser.h"
 #include "platform/controls/ListView.h"
 #include "platform/runtime/StopSignals.h"
 #include "platform/text/Gbk.h"
+#include "search/KeywordFile.h"
 #include "search/SearchAddress.h"
 #include "search/fWebSearch.h"
 #include "sys/FileSystem.h"
+#include "sys/GrowingFile.h"
 #include "sys/ListHelpers.h"
 
 namespace SearchCommand {
@@ -27,7 +30,7 @@ constexpr int kShortestTimeout = 10;
 constexpr int kLongestTimeout = 120;
 
 const QCommandLineOption kKeywords(QStringLiteral("keywords"),
-                                   QStringLiteral("Keyword groups, one per line (UTF-8)."),
+                                   QStringLiteral("Keyword groups, one per line (UTF-8, or GBK)."),
                                    QStringLiteral("FILE"));
 const QCommandLineOption kKeyword(QStringLiteral("keyword"),
                                   QStringLiteral("A keyword group; may be repeated."),
@@ -57,6 +60,9 @@ const QCommandLineOption kKeepBlanks(QStringLiteral("keep-blanks"),
 const QCommandLineOption kKeepSource(QStringLiteral("keep-source"),
                                      QStringLiteral("Keep the source site at the end of "
                                                     "titles."));
+const QCommandLineOption kCurrentMarkup(
+    QStringLiteral("current-markup"),
+    QStringLiteral("Read the result pages by the rules for today's markup."));
 const QCommandLineOption kSearchBase(QStringLiteral("search-base"),
                                      QStringLiteral("Scheme and host of the search engine "
                                                     "(also ORVELLIN_SEARCH_BASE)."),
@@ -82,12 +88,12 @@ void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Searches every keyword group for every chosen document type, page after page, and "
         "collects the results.\nExit: 0 done, 1 an output file could not be written or a "
-        "download failed, 2 bad options, 3 the engine asked for a human check; of several, "
-        "the highest."));
+        "download failed, 2 bad options, 3 the engine asked for a human check, 4 no page of the "
+        "engine could be loaded; of several, the first of: a signal, 3, 4, 1."));
     parser.addHelpOption();
     parser.addOptions({kKeywords, kKeyword, kTypes, kDelay, kTimeout, kPhrase, kTitleOnly,
-                       kSimplified, kKeepUnknown, kKeepBlanks, kKeepSource, kSearchBase,
-                       kSaveFolder, kDownload, kExport, kTsv});
+                       kSimplified, kKeepUnknown, kKeepBlanks, kKeepSource, kCurrentMarkup,
+                       kSearchBase, kSaveFolder, kDownload, kExport, kTsv});
 }
 
 bool readGroups(const QCommandLineParser& parser, Options& options, QString& error) {
@@ -98,17 +104,15 @@ bool readGroups(const QCommandLineParser& parser, Options& options, QString& err
             error = QStringLiteral("cannot read the keyword file %1").arg(file.fileName());
             return false;
         }
-        QString text = QString::fromUtf8(file.readAll());
-        // Editors of Chinese text often start a UTF-8 file with a byte-order mark.
-        if (text.startsWith(QChar::ByteOrderMark)) {
-            text.remove(0, 1);
+        const KeywordFile::Groups read = KeywordFile::Read(file.readAll());
+        if (read.badLine > 0) {
+            error = QStringLiteral("the keyword file %1 is neither UTF-8 nor GBK (line %2)")
+                        .arg(file.fileName())
+                        .arg(read.badLine);
+            return false;
         }
-        groups = text.split(u'\n');
-        for (QString& group : groups) {
-            if (group.endsWith(u'\r')) {
-                group.chop(1);
-            }
-        }
+        groups = read.lines;
+        options.keywordsReadAsGbk = read.readAsGbk;
     }
     groups.append(parser.values(kKeyword));
     const bool anyGroup = std::any_of(groups.cbegin(), groups.cend(),
@@ -210,6 +214,7 @@ void setControls(fWebSearch& window, const Options& options) {
     window.Check2->setValue(!options.keepUnknown);
     window.Check1->setValue(!options.keepBlanks);
     window.Check12->setValue(!options.keepSource);
+    window.Check13->setValue(options.currentMarkup);
 }
 
 // Hands every result over as "分析全部" does and downloads them as the download window
@@ -223,6 +228,82 @@ bool downloadResults(fWebSearch& window, fFileDownload& download, Runtime& runti
     }
     run.summary();
     return run.allDone();
+}
+
+// What became of the engine's pages: loaded, failed with the network's reason, or left
+// without an answer (the time-out passed, or the next load replaced it).
+class PageLoads {
+  public:
+    explicit PageLoads(Browser& browser) {
+        const auto engine = [](const QString& url) { return url != QLatin1String("about:blank"); };
+        QObject::connect(&browser, &Browser::beforeNavigate, &context_,
+                         [this, engine](const QString& url) { started_ += engine(url) ? 1 : 0; });
+        QObject::connect(&browser, &Browser::loadFailed, &context_,
+                         [this](const QString&, const QString& reason) {
+                             ++failed_;
+                             lastFailed_ = true;
+                             if (firstReason_.isEmpty()) {
+                                 firstReason_ = reason;
+                             }
+                         });
+        QObject::connect(&browser, &Browser::documentComplete, &context_,
+                         [this, engine](bool topLevel, const QString& url) {
+                             if (topLevel && engine(url) && !lastFailed_) {
+                                 ++loaded_;
+                             }
+                             lastFailed_ = false;
+                         });
+    }
+
+    int loaded() const { return loaded_; }
+    // Pages that failed or never answered.
+    int missing() const { return failed_ + std::max(0, started_ - loaded_ - failed_); }
+    QString firstReason(int timeoutSeconds) const {
+        return !firstReason_.isEmpty()
+                   ? QStringLiteral("first: %1").arg(firstReason_)
+                   : QStringLiteral("no answer within %1 seconds").arg(timeoutSeconds);
+    }
+
+  private:
+    QObject context_;
+    int started_ = 0;
+    int loaded_ = 0;
+    int failed_ = 0;
+    bool lastFailed_ = false;
+    QString firstReason_;
+};
+
+// The run's outcomes, of which the strongest gives the exit code.
+struct Outcome {
+    int signal = 0;
+    bool verification = false;
+    bool unreachable = false;
+    bool failed = false;  // an output file or a download
+
+    int code() const {
+        if (signal != 0) {
+            return kExitSignalBase + signal;
+        }
+        if (verification) {
+            return kExitVerification;
+        }
+        if (unreachable) {
+            return kExitUnreachable;
+        }
+        return failed ? kExitFailed : kExitDone;
+    }
+};
+
+// Appends each extracted page's new rows to the TSV as they come.
+void appendEachPage(fWebSearch& window, GrowingFile& tsv) {
+    QObject::connect(window.Label1, &Control::changed, window.Label1,
+                     [&window, &tsv, written = 0]() mutable {
+                         const ListView& list = *window.ListView1;
+                         if (list.count() > written) {
+                             tsv.append(TsvText(list, written + 1).toUtf8());
+                             written = list.count();
+                         }
+                     });
 }
 
 }  // namespace
@@ -264,6 +345,7 @@ std::optional<Options> Parse(const QStringList& args, const QString& environment
     options.keepUnknown = parser.isSet(kKeepUnknown);
     options.keepBlanks = parser.isSet(kKeepBlanks);
     options.keepSource = parser.isSet(kKeepSource);
+    options.currentMarkup = parser.isSet(kCurrentMarkup);
     options.saveFolder = parser.value(kSaveFolder);
     options.downloadFolder = parser.value(kDownload);
     // The hand-over keeps the folder a result carries: with both, the documents would not
@@ -277,9 +359,9 @@ std::optional<Options> Parse(const QStringList& args, const QString& environment
     return options;
 }
 
-QString TsvText(const ListView& list) {
+QString TsvText(const ListView& list, int first) {
     QString text;
-    for (int position = 1; position <= list.count(); ++position) {
+    for (int position = first; position <= list.count(); ++position) {
         const ListRow* row = list.at(position);
         text += TsvLine({row->text(), row->key(), row->subItem(1), row->subItem(2), row->subItem(3),
                          row->tag()});
@@ -299,9 +381,25 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
                     !makeFolder(options->downloadFolder, QStringLiteral("download"), error, err))) {
         options.reset();
     }
+    // The outputs are tried before the first request, so that a typo costs no run.
+    std::optional<GrowingFile> tsv;
+    if (options && !options->tsvFile.isEmpty()) {
+        tsv.emplace(options->tsvFile);
+        if (!tsv->open(error)) {
+            error = QStringLiteral("cannot write %1: %2").arg(options->tsvFile, error);
+            options.reset();
+        }
+    }
+    if (options && !options->exportFile.isEmpty() && !CanReplaceFile(options->exportFile, &error)) {
+        error = QStringLiteral("cannot write %1: %2").arg(options->exportFile, error);
+        options.reset();
+    }
     if (!options) {
         err << "orvellin search: " << error << "\n\n" << Usage();
         return kExitBadOptions;
+    }
+    if (options->keywordsReadAsGbk) {
+        err << "orvellin search: the keyword file is not UTF-8; it was read as GBK\n";
     }
 
     HeadlessSession session(options->searchBase, err);
@@ -315,6 +413,11 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
         options->saveFolder.isEmpty() ? options->downloadFolder : options->saveFolder;
 
     printProgress(window, out);
+    if (tsv) {
+        appendEachPage(window, *tsv);
+    }
+    Outcome outcome;
+    const PageLoads loads(*window.WebBrowser1);
     fFileDownload* download = nullptr;
     // SIGINT and SIGTERM stop the run as the stop buttons do, so that the results found so
     // far are still written.
@@ -330,30 +433,44 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
     window.Command1->click();
 
     out << QStringLiteral("结果：") << window.ListView1->count() << '\n';
+    if (window.unrecognisedPages() > 0) {
+        out << QStringLiteral("结果未识别的页面：") << window.unrecognisedPages() << '\n';
+        err << "orvellin search: " << window.unrecognisedPages()
+            << " result pages held results that the rules did not recognise"
+            << (options->currentMarkup ? "\n" : "; try --current-markup\n");
+    }
     out.flush();
-    int code = window.runState.verificationDemanded ? kExitVerification : kExitDone;
-    if (code == kExitVerification) {
+    outcome.verification = window.runState.verificationDemanded;
+    if (outcome.verification) {
         err << "orvellin search: the search engine asks for a human check; the run stopped\n";
     }
+    if (loads.missing() > 0) {
+        err << "orvellin search: " << loads.missing() << " of " << loads.missing() + loads.loaded()
+            << " pages of the search engine did not load ("
+            << loads.firstReason(options->timeoutSeconds) << ")\n";
+    }
+    outcome.unreachable = loads.loaded() == 0 && loads.missing() > 0;
     if (!options->downloadFolder.isEmpty() && stop.caught() == 0) {
         download = session.loadWindow<fFileDownload>();
         if (!downloadResults(window, *download, session.runtime(), stop, out, err)) {
-            code = std::max(code, kExitFailed);
+            outcome.failed = true;
         }
     }
-    if (stop.caught() != 0) {
-        err << "orvellin search: stopped by signal " << stop.caught() << '\n';
-        code = kExitSignalBase + stop.caught();
+    outcome.signal = stop.caught();
+    if (outcome.signal != 0) {
+        err << "orvellin search: stopped by signal " << outcome.signal << '\n';
     }
-    const auto write = [&](const QString& path, const QByteArray& bytes) {
-        if (!path.isEmpty() && !ReplaceFile(path, bytes)) {
-            err << "orvellin search: cannot write " << path << '\n';
-            code = std::max(code, kExitFailed);
-        }
-    };
-    write(options->exportFile, Gbk::encode(window.ExportText()));
-    write(options->tsvFile, TsvText(*window.ListView1).toUtf8());
-    return code;
+    if (!options->exportFile.isEmpty() &&
+        !ReplaceFile(options->exportFile, Gbk::encode(window.ExportText()), &error)) {
+        err << "orvellin search: cannot write " << options->exportFile << ": " << error << '\n';
+        outcome.failed = true;
+    }
+    if (tsv && !tsv->finish(TsvText(*window.ListView1).toUtf8(), error)) {
+        err << "orvellin search: cannot write " << options->tsvFile << ": " << error
+            << "; the results are in " << tsv->partPath() << '\n';
+        outcome.failed = true;
+    }
+    return outcome.code();
 }
 
 }  // namespace SearchCommand

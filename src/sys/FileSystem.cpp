@@ -294,6 +294,18 @@ bool IsHostName(const QString& text) {
     return labels.size() >= 2 && labels.size() <= 5 && last >= 2 && last <= 4;
 }
 
+bool CanReplaceFile(const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.cancelWriting();
+        return true;
+    }
+    if (error) {
+        *error = file.errorString();
+    }
+    return false;
+}
+
 QString GetShortPath(const QString& path) {
     return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
 }

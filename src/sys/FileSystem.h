@@ -20,6 +20,8 @@ bool FolderExists(const QString& path);
 // as it was when the write fails. True when the new file is in place; otherwise `error`,
 // when given, receives the system's description of the failure.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Whether ReplaceFile could write the path now (nothing is written); `error` as there.
+bool CanReplaceFile(const QString& path, QString* error = nullptr);
 
 // Creates every missing folder along the path, each part cleaned with CleanFileName,
 // and gives the deepest path that exists at the end without a trailing "/", or the

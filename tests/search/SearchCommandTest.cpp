@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <csignal>
 
 #include "platform/controls/ListView.h"
@@ -65,6 +66,7 @@ TEST(SearchCommandOptions, EveryOptionReachesItsControl) {
                                 "--keep-unknown",
                                 "--keep-blanks",
                                 "--keep-source",
+                                "--current-markup",
                                 "--search-base",
                                 "http://127.0.0.1:9/",
                                 "--export",
@@ -76,7 +78,8 @@ TEST(SearchCommandOptions, EveryOptionReachesItsControl) {
     EXPECT_EQ(options->types, (std::array<bool, 5>{true, false, false, true, false}));
     EXPECT_EQ(options->delaySeconds, 120);
     EXPECT_TRUE(options->phrase && options->titleOnly && options->simplifiedChinese &&
-                options->keepUnknown && options->keepBlanks && options->keepSource);
+                options->keepUnknown && options->keepBlanks && options->keepSource &&
+                options->currentMarkup);
     EXPECT_EQ(options->searchBase, "http://127.0.0.1:9");
     EXPECT_EQ(options->exportFile, "x.txt");
     EXPECT_EQ(options->tsvFile, "x.tsv");
@@ -95,10 +98,15 @@ TEST(SearchCommandOptions, TheSearchBaseComesFromTheOptionThenTheEnvironment) {
 }
 
 TEST(SearchCommandOptions, BadOptionsAreRefusedWithAReason) {
+    QTemporaryFile badKeywords;
+    ASSERT_TRUE(badKeywords.open());
+    badKeywords.write("a\n\xFF\xFF\n");
+    badKeywords.close();
     const QList<QStringList> bad = {
         {},
         {"--keyword", "  ", "--keyword", ""},
         {"--keywords", "/no/such/file"},
+        {"--keywords", badKeywords.fileName()},
         {"--keyword", "a", "--delay", "121"},
         {"--keyword", "a", "--delay", "-1"},
         {"--keyword", "a", "--delay", "5s"},
@@ -220,12 +228,84 @@ TEST_F(SearchCommandRun, BadOptionsAndUnwritableFilesEndWithTheirCodes) {
     QFile blocker(home.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     EXPECT_EQ(run({"--keyword", "甲", "--save-folder", home.filePath("file/sub")}), 2);
-    EXPECT_EQ(run({"--keyword", "甲", "--types", "pdf", "--tsv", home.filePath("no/such/r.tsv")}),
-              1);
-    EXPECT_TRUE(out.endsWith("结果：10\n"));
+    // Outputs that cannot be written are found before the first request.
+    const int requests = engine.searchRequests();
+    EXPECT_EQ(run({"--keyword", "甲", "--tsv", home.filePath("no/such/r.tsv")}), 2);
+    EXPECT_TRUE(err.contains("no/such/r.tsv")) << err.toStdString();
+    EXPECT_EQ(run({"--keyword", "甲", "--export", home.path()}), 2);
+    EXPECT_EQ(engine.searchRequests(), requests);
+    EXPECT_TRUE(engine.requests().isEmpty());
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_TRUE(out.startsWith("Usage: orvellin search [options]\n"));
     EXPECT_TRUE(out.contains("--simplified-chinese"));
+}
+
+TEST_F(SearchCommandRun, AKeywordFileInGbkIsSearchedAndSaidSo) {
+    const QString file = home.filePath("groups.txt");
+    QFile groups(file);
+    ASSERT_TRUE(groups.open(QIODevice::WriteOnly));
+    groups.write(Gbk::encode(QStringLiteral("甲\r乙")));
+    groups.close();
+    EXPECT_EQ(run({"--keywords", file, "--types", "pdf"}), 0);
+    EXPECT_TRUE(out.startsWith("甲(pdf)\n乙(pdf)\n")) << out.toStdString();
+    EXPECT_TRUE(err.contains("GBK"));
+}
+
+TEST_F(SearchCommandRun, AnEngineThatCannotBeReachedIsNoEmptyResult) {
+    // Nothing listens on port 1 of the loopback address.
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(ORVELLIN_PROGRAM, {"search", "--search-base", "http://127.0.0.1:1", "--keyword",
+                                     "甲", "--types", "pdf,doc"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), SearchCommand::kExitUnreachable);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(error.contains("did not load")) << error.toStdString();
+    EXPECT_TRUE(error.contains("refused")) << error.toStdString();
+}
+
+TEST_F(SearchCommandRun, PagesOfResultsTheRulesDoNotKnowAreCountedAndTheCurrentRulesReadThem) {
+    // Results that link straight to their documents: today's markup.
+    engine.setResults(
+        "甲", "pdf",
+        {{"报告一", "/files/pdf/a.pdf", false}, {"报告二", "/files/pdf/b.pdf", false}});
+    EXPECT_EQ(run({"--keyword", "甲", "--types", "pdf"}), 0);
+    EXPECT_EQ(out, "甲(pdf)(结果未识别)\n结果：0\n结果未识别的页面：1\n");
+    EXPECT_TRUE(err.contains("--current-markup"));
+    EXPECT_EQ(run({"--keyword", "甲", "--types", "pdf", "--current-markup"}), 0);
+    EXPECT_EQ(out, "甲(pdf)\n结果：2\n");
+}
+
+TEST_F(SearchCommandRun, TheTsvGrowsPageByPageAndAFailedWriteYieldsToTheCheck) {
+    engine.setDefaultResultCount(30);
+    engine.setSearchDelay(300);
+    const QString tsv = home.filePath("r.tsv");
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    const QStringList args{"search",  "--search-base", engine.base(), "--keyword", "甲",
+                           "--types", "pdf",           "--tsv",       tsv};
+    process.start(ORVELLIN_PROGRAM, args);
+    QtRuntime runtime;
+    // The third page is asked for once the second is extracted: a killed run keeps the
+    // results of both (five a page pass the rules).
+    ASSERT_TRUE(waitFor(runtime, [&] { return engine.searchRequests() >= 3; }));
+    process.kill();
+    process.waitForFinished();
+    QFile part(tsv + ".part");
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    EXPECT_GE(part.readAll().count('\n'), 10);
+    EXPECT_FALSE(QFile::exists(tsv));
+    part.close();
+    ASSERT_TRUE(part.remove());
+
+    // A TSV that cannot be renamed into place at the end gives way to the check's code.
+    engine.setVerificationAfter(engine.searchRequests() + 2);
+    process.start(ORVELLIN_PROGRAM, args);
+    ASSERT_TRUE(waitFor(runtime, [&] { return QFile::exists(tsv + ".part"); }));
+    ASSERT_TRUE(QDir().mkpath(tsv + "/in-the-way"));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), SearchCommand::kExitVerification);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("cannot write"));
 }
 
 TEST_F(SearchCommandRun, DownloadFetchesEveryResultAndAFailedOneYieldsToTheCheck) {

@@ -151,6 +151,15 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
+std::optional<QString> decodeStrict(const QByteArray& bytes) {
+    // GBK has no U+FFFD of its own: one in the text marks a byte that was no GBK.
+    QString text = decode(bytes);
+    if (text.contains(QChar(kReplacement))) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 qsizetype byteLength(const QString& text) {
     qsizetype total = 0;
     for (qsizetype i = 0; i < text.size();) {

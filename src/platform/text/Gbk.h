@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Code page 936 (GBK), the ANSI code page of the files the program writes and of the
 // byte limits of file names.
@@ -16,6 +17,8 @@ namespace Gbk {
 QByteArray encode(const QString& text);
 // Never stops: an invalid byte or pair becomes U+FFFD and decoding goes on.
 QString decode(const QByteArray& bytes);
+// The text, or nothing when a byte or pair is not GBK.
+std::optional<QString> decodeStrict(const QByteArray& bytes);
 // The number of GBK bytes of a text (see above for characters outside GBK).
 qsizetype byteLength(const QString& text);
 // The longest start of `text` within `maxBytes` bytes, never ending in half a
