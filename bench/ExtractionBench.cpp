@@ -1,15 +1,21 @@
 // The whole extraction of a 300 KB result page with 100 results through the headless
 // browser (bytes to document, document access, rules, list inserts) against gumbo
 // alone parsing the same page. Prints the ratio; the goal is at most 2.
+//
+// Also the walk of a saved page of today's engine (334 KB) by the rules for today's
+// markup against the classic rules on the same parsed page; the goal is at most 1.2.
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <cstdio>
 
 #include "net/HeadlessBrowser.h"
 #include "net/HeadlessBrowserFactory.h"
+#include "platform/browser/HtmlDocument.h"
+#include "search/ResultPageRules.h"
 #include "search/fWebSearch.h"
 #include "support/FakeSearchEngine.h"
 #include "support/TestApp.h"
@@ -69,6 +75,47 @@ void HeadlessBrowserExtracts(benchmark::State& state) {
 }
 BENCHMARK(HeadlessBrowserExtracts)->Unit(benchmark::kMillisecond);
 
+// A page the engine served in 2026, when the fixtures are there.
+const std::shared_ptr<HtmlDocument>& todaysPage() {
+    static const std::shared_ptr<HtmlDocument> page = []() -> std::shared_ptr<HtmlDocument> {
+        QFile file(QStringLiteral(ORVELLIN_FIXTURES_DIR) +
+                   QStringLiteral("/serp/sanguinary-bus__web-search-mcp__yahoo.html"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return nullptr;
+        }
+        return HtmlDocument::parse(file.readAll(), QStringLiteral("https://search.yahoo.com/"));
+    }();
+    return page;
+}
+
+void walkTodaysPage(benchmark::State& state, ResultMarkup::RuleSet rules) {
+    const auto& page = todaysPage();
+    if (!page) {
+        state.SkipWithError("the saved result pages are not there");
+        return;
+    }
+    int entries = 0;
+    for (auto _ : state) {
+        ResultPageRules::Walk(
+            page.get(), rules,
+            [] {
+                return ResultPageRules::Options{true, false, true};
+            },
+            [&](const ResultPageRules::Entry&) { ++entries; });
+    }
+    benchmark::DoNotOptimize(entries);
+}
+
+void ClassicRulesWalkTodaysPage(benchmark::State& state) {
+    walkTodaysPage(state, ResultMarkup::RuleSet::Classic);
+}
+BENCHMARK(ClassicRulesWalkTodaysPage)->Unit(benchmark::kMicrosecond);
+
+void CurrentRulesWalkTodaysPage(benchmark::State& state) {
+    walkTodaysPage(state, ResultMarkup::RuleSet::Current);
+}
+BENCHMARK(CurrentRulesWalkTodaysPage)->Unit(benchmark::kMicrosecond);
+
 // Keeps the mean time of every run to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -97,6 +144,12 @@ int main(int argc, char** argv) {
     if (gumbo > 0 && whole > 0) {
         std::printf("extraction through HeadlessBrowser / gumbo alone: %.2f (goal: at most 2)\n",
                     whole / gumbo);
+    }
+    const double classic = reporter.seconds.value(QStringLiteral("ClassicRulesWalkTodaysPage"));
+    const double current = reporter.seconds.value(QStringLiteral("CurrentRulesWalkTodaysPage"));
+    if (classic > 0 && current > 0) {
+        std::printf("today's page, current rules / classic rules: %.2f (goal: at most 1.2)\n",
+                    current / classic);
     }
     return 0;
 }
