@@ -100,9 +100,10 @@ std::optional<QString> decodeGbk(const QString& text) {
 }
 
 bool hasClassToken(const HtmlElement& element, QStringView token) {
-    const QString classes = element.className();
-    for (const QStringView part : QStringView(classes).tokenize(u' ', Qt::SkipEmptyParts)) {
-        if (part.trimmed().compare(token, Qt::CaseInsensitive) == 0) {
+    // Any white space separates the tokens of a class attribute.
+    const QString classes = element.className().simplified();
+    for (const QStringView part : QStringView(classes).tokenize(u' ')) {
+        if (part.compare(token, Qt::CaseInsensitive) == 0) {
             return true;
         }
     }

@@ -152,7 +152,7 @@ TEST(ResultPage, TheCurrentRulesReadTodaysBlocks) {
     const QList<Case> cases = {
         {"class tokens in any order and case",
          "<div class='x DD fst ALGO'><a href='http://a.cn/1'>one</a></div>"
-         "<div class='algo dd'><a href='http://a.cn/2'>two</a></div>"
+         "<div class='algo\n\tdd'><a href='http://a.cn/2'>two</a></div>"
          "<div class='dd algorithm'><a href='http://a.cn/3'>no</a></div>"
          "<div class='dd sys_algo_rs'><a href='http://a.cn/4'>no</a></div>",
          "one|http://a.cn/1\ntwo|http://a.cn/2"},
