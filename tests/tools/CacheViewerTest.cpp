@@ -155,6 +155,7 @@ TEST_F(CacheViewer, TheFolderListingShowsEveryProfilesCacheAndDeletesAllButTextF
     useProfiles();
     const QString own = cache().folder();
     writeFile(own + "x.pdf", "123");
+    const QString chain = writeFile(own + "a/b/c.pdf", "12");
     writeFile(own + "sub/deep/y.htm");
     const QString cookies = writeFile(own + "sub/keep/cookies.txt");
     writeFile(cache().indexFile());  // beside the folder, so never listed
@@ -164,19 +165,23 @@ TEST_F(CacheViewer, TheFolderListingShowsEveryProfilesCacheAndDeletesAllButTextF
     viewer->Command7->click();
     EXPECT_EQ(column(*viewer->ListView2, 0), QStringList({"alice", "bob"}));
     EXPECT_EQ(column(*viewer->ListView2, 1), QStringList({own, bobsCache()}));
-    EXPECT_EQ(column(*viewer->ListView3, 0),
-              QStringList({own + "sub", own + "sub/deep", own + "sub/keep"}));
+    EXPECT_EQ(column(*viewer->ListView3, 0), QStringList({own + "a", own + "sub", own + "a/b",
+                                                          own + "sub/deep", own + "sub/keep"}));
     const ListView& list = *viewer->ListView1;
-    EXPECT_EQ(column(list, 0), QStringList({"用户:alice", "用户:alice", "用户:alice", "用户:bob"}));
-    EXPECT_EQ(column(list, fIEcache::Type), QStringList({"pdf", "htm", "txt", "doc"}));
-    EXPECT_EQ(column(list, fIEcache::Size), QStringList({"3", "1", "1", "11"}));
+    EXPECT_EQ(column(list, 0),
+              QStringList({"用户:alice", "用户:alice", "用户:alice", "用户:alice", "用户:bob"}));
+    EXPECT_EQ(column(list, fIEcache::Type), QStringList({"pdf", "pdf", "htm", "txt", "doc"}));
+    EXPECT_EQ(column(list, fIEcache::Size), QStringList({"3", "2", "1", "1", "11"}));
     EXPECT_EQ(column(list, fIEcache::FilePath),
-              QStringList({own + "x.pdf", own + "sub/deep/y.htm", cookies, bobsCache() + "z.doc"}));
-    EXPECT_EQ(viewer->Label1->caption(), "共有4 个文件");
+              QStringList(
+                  {own + "x.pdf", chain, own + "sub/deep/y.htm", cookies, bobsCache() + "z.doc"}));
+    EXPECT_EQ(viewer->Label1->caption(), "共有5 个文件");
     EXPECT_EQ(viewer->listTag(), fIEcache::kAllCaches);
 
     viewer->Command3->click();
     EXPECT_EQ(column(list, fIEcache::FilePath), QStringList({cookies}));
+    // Deepest first: a/b goes before a, which is then empty too.
+    EXPECT_FALSE(QFileInfo::exists(own + "a"));
     EXPECT_FALSE(QFileInfo::exists(own + "sub/deep"));
     EXPECT_TRUE(QFileInfo::exists(own + "sub/keep"));
     EXPECT_TRUE(QFileInfo(bobsCache()).isDir());
