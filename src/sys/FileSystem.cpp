@@ -1,6 +1,7 @@
 #include "sys/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -51,12 +52,13 @@ struct Entry {
 using FolderId = QPair<quint64, quint64>;  // device and inode
 
 // The entries of one folder that the walks report, sorted by name; nothing when the
-// folder cannot be opened or was walked before (reached again through a symbolic link,
-// which is how link loops end). Names whose bytes are not valid UTF-8 cannot be named
+// folder cannot be opened or was walked before (reached again through a bind mount,
+// which is how such loops end). Names whose bytes are not valid UTF-8 cannot be named
 // again through a text path (they would decode to U+FFFD and might then name another
-// file), so they are left out, like entries whose type cannot be read (a dangling
-// link). Only folders and regular files count: a FIFO or a device opened as a file
-// would block or harm the caller.
+// file), so they are left out, like entries whose type cannot be read. Only folders and
+// regular files count, never a symbolic link to one: what a link reaches may lie
+// anywhere (another user's link into this user's files), and a FIFO or a device opened
+// as a file would block or harm the caller.
 std::optional<QList<Entry>> listFolder(const QString& folder, QSet<FolderId>& walked) {
     DIR* dir = opendir(QFile::encodeName(folder).constData());
     if (!dir) {
@@ -81,7 +83,7 @@ std::optional<QList<Entry>> listFolder(const QString& folder, QSet<FolderId>& wa
             continue;
         }
         struct stat info {};
-        if (fstatat(dirfd(dir), raw.constData(), &info, 0) != 0) {
+        if (fstatat(dirfd(dir), raw.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
         if (S_ISDIR(info.st_mode)) {

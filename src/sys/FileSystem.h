@@ -38,7 +38,8 @@ QString CreateFolderAsAsked(const QString& folder, Dialogs& dialogs);
 // (case-insensitive, as a Windows volume lists them); with `recursive`, the
 // subfolders are walked after the whole folder, depth-first, in the order found.
 // "/" is appended to `folder` when it lacks one (the caller sees the change).
-// Folders that cannot be listed add nothing; "pagefile.sys" is never listed.
+// Folders that cannot be listed add nothing; "pagefile.sys" is never listed. Symbolic
+// links below the folder are neither listed nor followed (the folder itself may be one).
 //
 // Every subfolder of an absolute folder; a relative folder adds nothing.
 void ListSubfolders(QString& folder, QStringList& result, bool recursive);

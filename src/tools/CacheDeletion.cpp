@@ -1,12 +1,6 @@
 #include "tools/CacheDeletion.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <cerrno>
+#include <utility>
 
 #include "platform/cache/UrlCache.h"
 
@@ -14,21 +8,22 @@ namespace {
 
 const QString kUserRow = QStringLiteral("用户:");
 
-// The entry's own type, never that of a link's target.
-bool hasType(const QString& path, mode_t type) {
-    struct stat info {};
-    return lstat(QFile::encodeName(path).constData(), &info) == 0 &&
-           (info.st_mode & S_IFMT) == type;
+QString withSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 }  // namespace
 
-CacheDeletion::CacheDeletion(UrlCache& cache, const QStringList& cacheFolders) : cache_(cache) {
+CacheDeletion::CacheDeletion(UrlCache& cache, const QString& profilesRoot,
+                             const QStringList& cacheFolders)
+    : cache_(cache) {
+    const QString own = withSlash(cache.folder());
+    places_.append({own, own});
+    const QString root = withSlash(profilesRoot);
     for (const QString& folder : cacheFolders) {
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        if (!canonical.isEmpty()) {
-            folders_.append(canonical.endsWith(QLatin1Char('/')) ? canonical
-                                                                 : canonical + QLatin1Char('/'));
+        const QString place = withSlash(folder);
+        if (place != own && place.startsWith(root) && place != root) {
+            places_.append({place, root});
         }
     }
 }
@@ -54,56 +49,34 @@ void CacheDeletion::DeleteEntries() {
     entries_.clear();
 }
 
-void CacheDeletion::强制删除(const QString& path) const {
-    if (!hasType(path, S_IFREG)) {
-        return;  // gone, a folder, or a link
-    }
-    const QString holder = holderInside(path);
-    if (!holder.isEmpty()) {
-        removeForcibly(holder, QFileInfo(path).fileName(), &unlink);
+void CacheDeletion::强制删除(const QString& path) {
+    if (const ConfinedFolder* holder = holderOf(path)) {
+        holder->remove(path.section(u'/', -1), false);
     }
 }
 
-void CacheDeletion::删除空文件夹(const QStringList& folders) const {
+void CacheDeletion::删除空文件夹(const QStringList& folders) {
     for (qsizetype i = folders.size() - 1; i >= 0; --i) {
         const QString folder = folders.at(i);
-        if (folder.isEmpty() || !hasType(folder, S_IFDIR)) {
-            continue;
-        }
-        const QString holder = holderInside(folder);
-        if (!holder.isEmpty()) {
-            removeForcibly(holder, QFileInfo(folder).fileName(), &rmdir);
+        const ConfinedFolder* holder = folder.isEmpty() ? nullptr : holderOf(folder);
+        if (holder) {
+            holder->remove(folder.section(u'/', -1), true);
         }
     }
 }
 
-QString CacheDeletion::holderInside(const QString& path) const {
-    const QString parent = QFileInfo(path).absolutePath();
-    const auto known = holders_.constFind(parent);
-    if (known != holders_.constEnd()) {
-        return *known;
+const ConfinedFolder* CacheDeletion::holderOf(const QString& path) {
+    const QString parent = path.left(path.lastIndexOf(u'/') + 1);
+    if (holder_ && parent == holderPath_) {
+        return holder_->isOpen() ? &*holder_ : nullptr;
     }
-    QString holder = QFileInfo(parent).canonicalFilePath();
-    if (!holder.isEmpty() && !holder.endsWith(QLatin1Char('/'))) {
-        holder += QLatin1Char('/');
+    holder_.reset();
+    holderPath_ = parent;
+    for (const Place& place : std::as_const(places_)) {
+        if (parent.startsWith(place.folder)) {
+            holder_.emplace(place.base, parent);
+            break;
+        }
     }
-    const bool inside = !holder.isEmpty() && std::any_of(folders_.cbegin(), folders_.cend(),
-                                                         [&holder](const QString& folder) {
-                                                             return holder.startsWith(folder);
-                                                         });
-    return *holders_.insert(parent, inside ? holder : QString());
-}
-
-void CacheDeletion::removeForcibly(const QString& holder, const QString& name,
-                                   int (*remove)(const char*)) {
-    const QByteArray path = QFile::encodeName(holder + name);
-    if (name.isEmpty() || remove(path.constData()) == 0 || (errno != EACCES && errno != EPERM)) {
-        return;
-    }
-    struct stat info {};
-    const QByteArray folder = QFile::encodeName(holder);
-    if (stat(folder.constData(), &info) == 0 &&
-        chmod(folder.constData(), (info.st_mode & 07777) | S_IRWXU) == 0) {
-        remove(path.constData());
-    }
+    return holder_ && holder_->isOpen() ? &*holder_ : nullptr;
 }

@@ -1,19 +1,27 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "tools/ConfinedFolder.h"
 
 class UrlCache;
 
 // What the cache viewer's deletion commands do to one row and to the emptied folders,
-// confined to the cache folders it was given: a path whose folder lies outside them
-// (an index that names a file elsewhere, a link to a folder elsewhere) is skipped, and
-// a symbolic link is never followed, only skipped.
+// confined to the cache folders it was given. A path is taken as written and reached
+// from a trusted base one name at a time: the current user's own cache folder is its
+// own base, another profile's cache folder has the profiles root as its base. A path
+// that would need a symbolic link or ".." below its base to get there (an index that
+// names a file elsewhere, another user's cache folder turned into a link to this user's
+// files), or that lies outside the cache folders, is skipped; a link is never followed.
 class CacheDeletion {
   public:
-    // `cacheFolders`: the folders whose contents may be deleted; their own entries stay.
-    CacheDeletion(UrlCache& cache, const QStringList& cacheFolders);
+    // `cacheFolders`: the folders whose contents may be deleted, besides the cache's
+    // own; their own entries stay. Those other than the cache's own lie below
+    // `profilesRoot`.
+    CacheDeletion(UrlCache& cache, const QString& profilesRoot, const QStringList& cacheFolders);
 
     // One row of the list: a user row ("用户:" …) deletes its file unless its type is
     // "txt" (the cookies of the legacy cache); an index row deletes its file and marks
@@ -24,23 +32,25 @@ class CacheDeletion {
     // Deletes the file when it is a plain file inside the cache folders; when its folder
     // refuses, that folder is made writable for its owner (the attributes set to normal)
     // and the deletion tried once more. Failures are ignored.
-    void 强制删除(const QString& path) const;
+    void 强制删除(const QString& path);
     // Removes the empty ones of `folders`, from the last to the first, so that children
     // (listed after their parents) go first. Folders that are not empty stay.
-    void 删除空文件夹(const QStringList& folders) const;
+    void 删除空文件夹(const QStringList& folders);
 
   private:
-    // The canonical folder that holds the path when it is a cache folder or lies below
-    // one; the empty text otherwise.
-    QString holderInside(const QString& path) const;
-    // Runs `remove` on the entry; when it fails for want of permission, makes its folder
-    // writable and runs it once more.
-    static void removeForcibly(const QString& holder, const QString& name,
-                               int (*remove)(const char*));
+    struct Place {
+        QString folder;  // ends in "/"
+        QString base;
+    };
+
+    // The open folder that holds the path when it lies in a cache folder and is reached
+    // without a link; nothing otherwise.
+    const ConfinedFolder* holderOf(const QString& path);
 
     UrlCache& cache_;
     QStringList entries_;
-    QStringList folders_;  // canonical, each ending in "/"
-    // holderInside() of each folder met so far: thousands of files share a few folders.
-    mutable QHash<QString, QString> holders_;
+    QList<Place> places_;
+    // The holder last opened: thousands of files share a few folders.
+    QString holderPath_;
+    std::optional<ConfinedFolder> holder_;
 };

@@ -26,6 +26,7 @@ QString CopyUnderRule(const QString& source, const QString& folder, const QStrin
 // Copies the source into the folder (ending in "/") under its own name, or when that is
 // taken under the first free numbered one: a trailing "[n]" of the base is dropped and
 // "[001]", "[002]" … added ("a.txt" beside a.txt and a[001].txt becomes "a[002].txt").
+// The copy takes its name only while it is free: a file made there meanwhile stays.
 // `newName` gets the name written, `baseName` that name without its extension. False
 // when the source is missing or the copy fails.
 bool 复制相同文件自动重命名(const QString& source, const QString& folder, QString& newName,

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "sys/FileSystem.h"
+#include "tools/ConfinedFolder.h"
 
 namespace {
 
@@ -25,29 +26,38 @@ QList<UserCacheFolder> FindUserCacheFolders(const QString& ownCache, const QStri
     const QString own = withoutSlash(ownCache);
     const QString home = withoutSlash(homeFolder);
     QList<UserCacheFolder> found;
-    const auto addWhenPresent = [&found](const QString& profile, const QString& cache) {
-        if (FolderExists(cache)) {
-            found.append({FileNameOf(profile, false), cache + QLatin1Char('/')});
+    const auto add = [&found](const QString& profile, const QString& cache) {
+        found.append({FileNameOf(profile, false), cache + QLatin1Char('/')});
+    };
+    // The user's own cache, wherever the user's own links lead.
+    const auto addOwn = [&](const QString& profile) {
+        if (FolderExists(own)) {
+            add(profile, own);
         }
     };
     if (own.isEmpty() || home.isEmpty() || !everyProfile ||
         !own.startsWith(home + QLatin1Char('/'))) {
-        addWhenPresent(home, own);
+        addOwn(home);
         return found;
     }
     const QString below = own.mid(home.size());
     QString root = profilesRoot;
     QStringList profiles{QString()};
-    ListSubfolders(root, profiles, false);
+    ListSubfolders(root, profiles, false);  // a profile that is a link is not listed
     bool ownListed = false;
     for (const QString& profile : std::as_const(profiles)) {
-        if (!profile.isEmpty()) {
-            ownListed = ownListed || sameFolder(profile, home);
-            addWhenPresent(profile, profile + below);
+        if (profile.isEmpty()) {
+            continue;
+        }
+        if (sameFolder(profile, home)) {
+            ownListed = true;
+            addOwn(profile);
+        } else if (ConfinedFolder(root, profile + below).isOpen()) {
+            add(profile, profile + below);
         }
     }
     if (!ownListed) {
-        addWhenPresent(home, own);
+        addOwn(home);
     }
     return found;
 }

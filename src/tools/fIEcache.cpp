@@ -309,11 +309,11 @@ void fIEcache::AddUserCacheFiles() {
 void fIEcache::DeleteRows(const std::function<bool(const ListRow*)>& chosen) {
     // Only what lies in the folders listed here may go: the current user's cache and
     // the profiles' caches of the last folder listing.
-    QStringList folders{cache_.folder()};
+    QStringList folders;
     for (int position = 1; position <= ListView2->count(); ++position) {
         folders.append(ListView2->at(position)->subItem(1));
     }
-    CacheDeletion deletion(cache_, folders);
+    CacheDeletion deletion(cache_, services_.paths.profilesRoot, folders);
     for (int position = 1; position <= ListView1->count() && !Stopped(); ++position) {
         const ListRow* row = ListView1->at(position);
         if (chosen(row)) {

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/cache/UrlCache.h"
+#include "support/TestChild.h"
 
 namespace {
 
@@ -86,6 +88,28 @@ TEST(UrlCache, DeletingManyEntriesLeavesASmallIndex) {
     QFile index(cache.indexFile());
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_LT(index.readAll().count('\n'), 100);
+}
+
+TEST(UrlCache, ARewriteOfTheIndexKeepsWhatAnotherProcessEntersMeanwhile) {
+    QTemporaryDir dir;
+    constexpr int kChildEntries = 1000;
+    QProcess child;
+    child.start(TestChild::program(),
+                {QStringLiteral("add-to-cache"), dir.path(), QString::number(kChildEntries)});
+    ASSERT_TRUE(child.waitForStarted());
+    // Entries entered and deleted again: each deletion rewrites the index.
+    UrlCache cache(dir.path());
+    for (int round = 0; child.state() != QProcess::NotRunning; ++round) {
+        QStringList mine;
+        for (int i = 0; i < 40; ++i) {
+            mine.append(QStringLiteral("https://h.example/%1/%2.pdf").arg(round).arg(i));
+            ASSERT_FALSE(store(cache, mine.constLast(), "x").isEmpty());
+        }
+        cache.remove(mine);
+        child.waitForFinished(0);
+    }
+    ASSERT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(addresses(cache).size(), kChildEntries);
 }
 
 TEST(UrlCache, BrokenLinesAreSkippedAndNamesThatLeaveTheFolderNameNoFile) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The desktop smoke test: the program shows every window under offscreen and saves its
-# picture, its search window running a batch against the fake search engine.
+# picture, its search window running a batch against the fake search engine; each
+# window's picture must be there afterwards.
 #   desktop_smoke.sh ENGINE PROGRAM SCREENSHOT_FOLDER
 # Starts the engine on a free port, points the program at it and stops the engine at
 # the end, however the program ended.
@@ -39,4 +40,17 @@ if [ -z "$base" ]; then
     exit 1
 fi
 
+# Pictures of an earlier run must not stand in for missing ones.
+mkdir -p "$folder"
+rm -f "$folder"/*.png
 timeout --kill-after=10 110 "$program" --screenshots "$folder" --search-base "$base"
+status=$?
+# The tour passes over a window that does not load: every promised picture must exist.
+for picture in fCover fFileDownload fFileDownload-login fWebSearch fOption \
+    fSeleFileSavePath UrlReplace fIEcache Form_Copy_Move; do
+    if [ ! -s "$folder/$picture.png" ]; then
+        echo "desktop_smoke: no picture $picture.png" >&2
+        status=1
+    fi
+done
+exit "$status"

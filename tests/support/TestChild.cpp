@@ -6,13 +6,17 @@
 //                         configuration path and prints that path
 //   list-as-nobody DIR    drops to the user nobody when run as root, then prints
 //                         ListFiles and ListSubfolders of DIR (recursive), one per line
+//   add-to-cache DIR N    enters N documents "https://child.example/<i>" into the URL
+//                         cache in DIR, one at a time
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 
 #include "app/AppPaths.h"
+#include "platform/cache/UrlCache.h"
 #include "platform/settings/IniSettingsStore.h"
 #include "support/TestChild.h"
 #include "sys/FileSystem.h"
@@ -62,6 +66,21 @@ int listAsNobody(const QString& folder) {
     return 0;
 }
 
+int addToCache(const QString& folder, int count) {
+    UrlCache cache(folder);
+    for (int i = 0; i < count; ++i) {
+        const QString address = QStringLiteral("https://child.example/%1").arg(i);
+        const QString path = cache.newFilePath(address);
+        QFile file(path);
+        const bool written = file.open(QIODevice::NewOnly) && file.putChar('x');
+        file.close();
+        if (!written || !cache.add(address, path)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,8 +96,11 @@ int main(int argc, char** argv) {
     if (mode == QStringLiteral("list-as-nobody") && args.size() == 3) {
         return listAsNobody(args[2]);
     }
+    if (mode == QStringLiteral("add-to-cache") && args.size() == 4) {
+        return addToCache(args[2], args[3].toInt());
+    }
     std::fprintf(stderr,
                  "usage: orvellin_test_child write-settings FILE FIRST | config-file | "
-                 "list-as-nobody DIR\n");
+                 "list-as-nobody DIR | add-to-cache DIR N\n");
     return 2;
 }

@@ -95,7 +95,7 @@ TEST_F(FolderWalk, MissingEmptyAndNonFolderTextsAddNothing) {
     }
 }
 
-TEST_F(FolderWalk, SymbolicLinkLoopsEndAndEachFolderIsWalkedOnce) {
+TEST_F(FolderWalk, SymbolicLinksAreNeitherListedNorFollowedBelowTheFolder) {
     const QString r = root + QLatin1Char('/');
     ASSERT_TRUE(QFile::link(root, r + "sub/deep/up"));      // a loop back to the root
     ASSERT_TRUE(QFile::link(r + "sub", r + "sub/self"));    // a folder linking to itself
@@ -104,13 +104,19 @@ TEST_F(FolderWalk, SymbolicLinkLoopsEndAndEachFolderIsWalkedOnce) {
     QStringList files{QString()};
     QString folder = root;
     ListFiles(folder, files, true);
-    EXPECT_EQ(files, (QStringList{QString(), r + "A.txt", r + "a.txt", r + "b.txt", r + "link.txt",
-                                  r + "RECYCLER/r.bin", r + "sub/z.doc", r + "sub/deep/y.doc",
-                                  r + "Sub2/x.pdf"}));
+    EXPECT_EQ(files,
+              (QStringList{QString(), r + "A.txt", r + "a.txt", r + "b.txt", r + "RECYCLER/r.bin",
+                           r + "sub/z.doc", r + "sub/deep/y.doc", r + "Sub2/x.pdf"}));
     QStringList folders{QString()};
     ListSubfolders(folder, folders, true);
-    EXPECT_EQ(folders, (QStringList{QString(), r + "RECYCLER", r + "sub", r + "Sub2",
-                                    r + "sub/deep", r + "sub/self", r + "sub/deep/up"}));
+    EXPECT_EQ(folders,
+              (QStringList{QString(), r + "RECYCLER", r + "sub", r + "Sub2", r + "sub/deep"}));
+    // The folder walked may itself be a link.
+    ASSERT_TRUE(QFile::link(r + "sub/deep", dir.path() + "/deep-link"));
+    files = {QString()};
+    folder = dir.path() + "/deep-link";
+    ListFiles(folder, files, true);
+    EXPECT_EQ(files, (QStringList{QString(), folder + "y.doc"}));
 }
 
 TEST_F(FolderWalk, NamesThatAreNotUtf8AndSpecialFilesAreLeftOut) {

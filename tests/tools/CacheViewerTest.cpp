@@ -3,6 +3,8 @@
 // folders it lists is ever deleted or changed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "app/fCover.h"
@@ -15,6 +17,34 @@
 #include "tools/fIEcache.h"
 
 namespace {
+
+// Root ignores permissions. For the life of this object the thread runs without the
+// capabilities that let it, so that a folder that refuses a deletion refuses root too.
+class PermissionsApplyToRoot {
+  public:
+    PermissionsApplyToRoot() {
+        if (geteuid() != 0 || syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+        bound[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        dropped_ = syscall(SYS_capset, &header_, bound) == 0;
+    }
+    ~PermissionsApplyToRoot() {
+        if (dropped_) {
+            syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    PermissionsApplyToRoot(const PermissionsApplyToRoot&) = delete;
+    PermissionsApplyToRoot& operator=(const PermissionsApplyToRoot&) = delete;
+
+    bool applied() const { return geteuid() != 0 || dropped_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
 
 QStringList column(const ListView& list, int column) {
     QStringList texts;
@@ -125,6 +155,7 @@ TEST_F(CacheViewer, TheFolderListingShowsEveryProfilesCacheAndDeletesAllButTextF
     useProfiles();
     const QString own = cache().folder();
     writeFile(own + "x.pdf", "123");
+    const QString chain = writeFile(own + "a/b/c.pdf", "12");
     writeFile(own + "sub/deep/y.htm");
     const QString cookies = writeFile(own + "sub/keep/cookies.txt");
     writeFile(cache().indexFile());  // beside the folder, so never listed
@@ -134,19 +165,23 @@ TEST_F(CacheViewer, TheFolderListingShowsEveryProfilesCacheAndDeletesAllButTextF
     viewer->Command7->click();
     EXPECT_EQ(column(*viewer->ListView2, 0), QStringList({"alice", "bob"}));
     EXPECT_EQ(column(*viewer->ListView2, 1), QStringList({own, bobsCache()}));
-    EXPECT_EQ(column(*viewer->ListView3, 0),
-              QStringList({own + "sub", own + "sub/deep", own + "sub/keep"}));
+    EXPECT_EQ(column(*viewer->ListView3, 0), QStringList({own + "a", own + "sub", own + "a/b",
+                                                          own + "sub/deep", own + "sub/keep"}));
     const ListView& list = *viewer->ListView1;
-    EXPECT_EQ(column(list, 0), QStringList({"用户:alice", "用户:alice", "用户:alice", "用户:bob"}));
-    EXPECT_EQ(column(list, fIEcache::Type), QStringList({"pdf", "htm", "txt", "doc"}));
-    EXPECT_EQ(column(list, fIEcache::Size), QStringList({"3", "1", "1", "11"}));
+    EXPECT_EQ(column(list, 0),
+              QStringList({"用户:alice", "用户:alice", "用户:alice", "用户:alice", "用户:bob"}));
+    EXPECT_EQ(column(list, fIEcache::Type), QStringList({"pdf", "pdf", "htm", "txt", "doc"}));
+    EXPECT_EQ(column(list, fIEcache::Size), QStringList({"3", "2", "1", "1", "11"}));
     EXPECT_EQ(column(list, fIEcache::FilePath),
-              QStringList({own + "x.pdf", own + "sub/deep/y.htm", cookies, bobsCache() + "z.doc"}));
-    EXPECT_EQ(viewer->Label1->caption(), "共有4 个文件");
+              QStringList(
+                  {own + "x.pdf", chain, own + "sub/deep/y.htm", cookies, bobsCache() + "z.doc"}));
+    EXPECT_EQ(viewer->Label1->caption(), "共有5 个文件");
     EXPECT_EQ(viewer->listTag(), fIEcache::kAllCaches);
 
     viewer->Command3->click();
     EXPECT_EQ(column(list, fIEcache::FilePath), QStringList({cookies}));
+    // Deepest first: a/b goes before a, which is then empty too.
+    EXPECT_FALSE(QFileInfo::exists(own + "a"));
     EXPECT_FALSE(QFileInfo::exists(own + "sub/deep"));
     EXPECT_TRUE(QFileInfo::exists(own + "sub/keep"));
     EXPECT_TRUE(QFileInfo(bobsCache()).isDir());
@@ -173,23 +208,25 @@ TEST_F(CacheViewer, ACacheOutsideTheHomeFolderIsTheOnlyOneListed) {
 }
 
 TEST_F(CacheViewer, NothingOutsideTheCacheFoldersIsDeletedOrChanged) {
+    useProfiles();
     const QString own = cache().folder();
-    const QString outside = app.temp.filePath("outside/");
-    const QString victim = writeFile(outside + "victim.pdf");
+    // Alice's own files, which links in her cache and in the other users' point at.
+    const QString documents = app.services.paths.homeFolder + "Documents/";
+    const QString victim = writeFile(documents + "victim.pdf");
     ASSERT_TRUE(QFile::setPermissions(victim, QFile::ReadOwner));
     const QFile::Permissions victimMode = QFile::permissions(victim);
-    const QString inFolder = writeFile(outside + "dir/victim.doc");
+    const QString inFolder = writeFile(documents + "dir/victim.doc");
     QDir().mkpath(own);
     ASSERT_EQ(symlink(QFile::encodeName(victim).constData(),
                       QFile::encodeName(own + "link.pdf").constData()),
               0);
-    ASSERT_EQ(symlink(QFile::encodeName(outside + "dir").constData(),
+    ASSERT_EQ(symlink(QFile::encodeName(documents + "dir").constData(),
                       QFile::encodeName(own + "linked").constData()),
               0);
     // A tampered index: one entry names the link, one a path out of the folder.
     writeFile(cache().indexFile(),
               "+\t1\tlink.pdf\thttps://evil.example/link\n"
-              "+\t1\t../../../outside/victim.pdf\thttps://evil.example/up\n");
+              "+\t1\t../../../Documents/victim.pdf\thttps://evil.example/up\n");
     // Bad names, a read-only file and a read-only folder inside are no obstacle.
     const QString lineBreak = writeFile(own + "a\nb.pdf");
     ASSERT_TRUE(QFile::setPermissions(lineBreak, QFile::ReadOwner));
@@ -199,15 +236,36 @@ TEST_F(CacheViewer, NothingOutsideTheCacheFoldersIsDeletedOrChanged) {
     const int fd = ::open(notUtf8.constData(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
+    // Bob's cache is a folder when it is listed and a link to alice's documents when it
+    // is deleted; carol's is reached through a link from the start.
+    const QString bobs = writeFile(bobsCache() + "victim.pdf");
+    const QString carols = writeFile(documents + "cache/Orvellin/UrlCache/kept.pdf");
+    ASSERT_EQ(
+        symlink(QFile::encodeName(documents + "cache").constData(),
+                QFile::encodeName(app.services.paths.profilesRoot + "carol/.cache").constData()),
+        0);
 
+    const PermissionsApplyToRoot permissions;
+    ASSERT_TRUE(permissions.applied()) << "the read-only folder would be no test as root";
     auto* viewer = open();
-    for (Button* listing : {viewer->Command1, viewer->Command7}) {
-        listing->click();
-        viewer->Command3->click();
-    }
+    viewer->Command1->click();
+    viewer->Command3->click();
+    viewer->Command7->click();
+    EXPECT_EQ(column(*viewer->ListView2, 0), QStringList({"alice", "bob"}));
+    // Neither the links nor what lies behind them.
+    EXPECT_EQ(column(*viewer->ListView1, fIEcache::FilePath),
+              QStringList({lineBreak, readOnly, bobs}));
+    ASSERT_TRUE(QDir().rename(bobsCache(), bobsCache().chopped(1) + "-old"));
+    ASSERT_EQ(symlink(QFile::encodeName(documents).constData(),
+                      QFile::encodeName(bobsCache().chopped(1)).constData()),
+              0);
+    viewer->Command3->click();
+    EXPECT_EQ(column(*viewer->ListView2, 0), QStringList({"alice"}));
+
     EXPECT_TRUE(QFile::exists(victim));
     EXPECT_EQ(QFile::permissions(victim), victimMode);
     EXPECT_TRUE(QFile::exists(inFolder));
+    EXPECT_TRUE(QFile::exists(carols));
     EXPECT_FALSE(QFile::exists(lineBreak));
     EXPECT_FALSE(QFile::exists(readOnly));
     EXPECT_FALSE(QFileInfo::exists(own + "ro"));

@@ -1,6 +1,9 @@
 #include "platform/cache/UrlCache.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -46,6 +50,30 @@ QString extensionOf(const QString& address) {
     return QLatin1Char('.') + extension;
 }
 
+// Keeps the other instances from writing the index while held. On the folder that holds
+// the index, which a rewrite's rename leaves in place: a lock on the index file itself
+// would be on the old file once it is replaced. No lock where that folder is missing,
+// and so is the index.
+class WriteLock {
+  public:
+    explicit WriteLock(const QString& indexFile)
+        : fd_(open(QFile::encodeName(QFileInfo(indexFile).path()).constData(),
+                   O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~WriteLock() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
 UrlCache::UrlCache(const QString& cacheFolder) {
@@ -76,8 +104,12 @@ QString UrlCache::newFilePath(const QString& address) const {
 bool UrlCache::add(const QString& address, const QString& localFile) {
     const QString name = localFile.section(QLatin1Char('/'), -1);
     if (address.isEmpty() || address.contains(QLatin1Char('\n')) ||
-        address.contains(QLatin1Char('\r')) || localFile != folder_ + name || !isPlainName(name) ||
-        !refresh()) {
+        address.contains(QLatin1Char('\r')) || localFile != folder_ + name || !isPlainName(name)) {
+        return false;
+    }
+    QDir().mkpath(QFileInfo(index_).path());
+    const WriteLock lock(index_);
+    if (!refresh()) {
         return false;
     }
     if (!append("+\t1\t" + name.toUtf8() + '\t' + address.toUtf8() + '\n', 1)) {
@@ -115,6 +147,7 @@ QString UrlCache::localFile(const QString& address) {
 }
 
 int UrlCache::remove(const QStringList& addresses) {
+    const WriteLock lock(index_);
     if (!refresh()) {
         return 0;
     }
@@ -202,7 +235,6 @@ void UrlCache::erase(const QString& address) {
 }
 
 bool UrlCache::append(const QByteArray& lines, int count) {
-    QDir().mkpath(QFileInfo(index_).path());
     QFile file(index_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(lines) != lines.size()) {
         return false;

@@ -16,7 +16,9 @@
 // entries costs one short write each, and the log is rewritten without its dead lines
 // once they outnumber the live ones. The browsers and the cache viewer each hold an
 // instance over the same files; an instance reads the index again whenever it changed
-// on disk since it last read it. Lines that do not parse are skipped.
+// on disk since it last read it, and a change (its reading, writing and any rewrite)
+// holds the other instances' changes off, so that a rewrite never drops an entry
+// another instance has just entered. Lines that do not parse are skipped.
 class UrlCache {
   public:
     struct Entry {
