@@ -69,6 +69,7 @@ TEST(DownloadCommandOptions, OptionsReachTheirValuesAndBadOnesAreRefused) {
         {"--list", "l", "--slots", "7"},
         {"--list", "l", "--method", "3"},
         {"--list", "l", "--proxy", "host-without-port"},
+        {"--list", "l", "--proxy", "proxy.example:3128"},
         {"--list", "l", "--account", "a"},
         {"--list", "l", "--login-url", "http://x/login", "--account", "a"},
         {"--list", "l", "--login-url", "http://x/l", "--ip-login", "--account", "a"},
