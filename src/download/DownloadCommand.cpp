@@ -306,6 +306,11 @@ std::optional<Options> Parse(const QStringList& args, QString& error,
             error = QStringLiteral("--proxy must be HOST:PORT with a port from 1 to 65535");
             return std::nullopt;
         }
+        // The parallel slots never go through a proxy: it would be ignored.
+        if (options.method != 1) {
+            error = QStringLiteral("--proxy needs --method 1");
+            return std::nullopt;
+        }
     }
     if (!readLogin(parser, environmentPassword, options, error)) {
         return std::nullopt;

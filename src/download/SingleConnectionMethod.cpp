@@ -5,6 +5,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 
+#include "app/ConfigReaders.h"
 #include "download/DownloadEntry.h"
 #include "download/DownloadHost.h"
 #include "download/DownloadList.h"
@@ -111,14 +112,19 @@ void SingleConnectionMethod::ShowState(int code) {
 }
 
 // "System default" is a direct connection: like every other request of the program, the
-// transfer does not read http_proxy from the environment.
-void SingleConnectionMethod::ApplyProxy(const DownloadOptions& options) {
-    if (options.proxyEnabled) {
-        network_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, options.proxyHost,
-                                         quint16(options.proxyPort.trimmed().toUInt())));
-    } else {
+// transfer does not read http_proxy from the environment. A proxy port that is no port
+// (the options dialog stores it after its warning) connects nowhere rather than to port 0.
+bool SingleConnectionMethod::ApplyProxy(const DownloadOptions& options) {
+    if (!options.proxyEnabled) {
         network_->setProxy(QNetworkProxy::NoProxy);
+        return true;
     }
+    const std::optional<int> port = ConfigReaders::wholeNumberIn(options.proxyPort, 1, 65535);
+    if (port) {
+        network_->setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, options.proxyHost.trimmed(), quint16(*port)));
+    }
+    return port.has_value();
 }
 
 void SingleConnectionMethod::Inet下载当前文件(quint64 entryId) {
@@ -140,7 +146,6 @@ bool SingleConnectionMethod::Inet下载文件(quint64 entryId) {
     executing_ = true;
     lastGrowth_ = runtime_.now();
     const DownloadOptions options = host_.options();
-    ApplyProxy(options);
     state_.downloadBusy = true;
     host_.showStatusText(QStringLiteral("正在下载:") + DownloadEntry::byId(list_, entryId).name());
     const QString headers = StartAndWaitForHeaders(DownloadEntry::byId(list_, entryId), options);
@@ -154,21 +159,30 @@ bool SingleConnectionMethod::Inet下载文件(quint64 entryId) {
     return entry.isValid() && entry.state() == EntryState::Done;
 }
 
-void SingleConnectionMethod::Transfer(quint64 entryId, const QString& headers,
-                                      const DownloadOptions& options) {
-    DownloadEntry entry = DownloadEntry::byId(list_, entryId);
+qint64 SingleConnectionMethod::AcceptHeaders(DownloadEntry& entry, const QString& headers,
+                                             const DownloadOptions& options) {
     if (headers.isEmpty()) {
         entry.setState(EntryState::Failed);
         if (Cancelled()) {
             entry.setSizeText(kCancelledText);
         }
-        return;
+        return -1;
     }
     const qint64 length = announcedLength(headerValue(headers, QStringLiteral("Content-Length")));
     if (double(length) / kMegabyte > double(options.maxFileSizeMB)) {
         DropReply();
         entry.setState(EntryState::Done);
         entry.setProgressText(kTooLarge);
+        return -1;
+    }
+    return length;
+}
+
+void SingleConnectionMethod::Transfer(quint64 entryId, const QString& headers,
+                                      const DownloadOptions& options) {
+    DownloadEntry entry = DownloadEntry::byId(list_, entryId);
+    const qint64 length = AcceptHeaders(entry, headers, options);
+    if (length < 0) {
         return;
     }
     const QString extension =
@@ -179,11 +193,14 @@ void SingleConnectionMethod::Transfer(quint64 entryId, const QString& headers,
         DropReply();
         return;
     }
-    const bool complete = length > 0 || StatusLineOk(headers)
-                              ? Stream(entryId, target, length, options) == Outcome::Done
-                              : (InetFetchWhole(entryId, target, options), true);
+    // Only a body of this transfer is looked at: after a failure, a cut-off or a cancel
+    // the target may be the user's old file.
+    const Outcome outcome =
+        length > 0 || StatusLineOk(headers)
+            ? Stream(entryId, target, length, options, PartFile::EmptyBody::Completes)
+            : InetFetchWhole(entryId, target, options);
     entry = DownloadEntry::byId(list_, entryId);
-    if (complete && entry.isValid()) {
+    if (outcome == Outcome::Done && entry.isValid()) {
         CorrectEntryType(entry);
     }
 }
@@ -226,10 +243,13 @@ QString SingleConnectionMethod::PrepareTarget(DownloadEntry& entry, const QStrin
 }
 
 QString SingleConnectionMethod::StartAndWaitForHeaders(const DownloadEntry& entry,
-                                                       const DownloadOptions&) {
+                                                       const DownloadOptions& options) {
     const QString address = 选择url(entry.addresses()).trimmed();
     const QString referrer = entry.referrer().isEmpty() ? SiteRoot(address) : entry.referrer();
     DropReply();
+    if (!ApplyProxy(options)) {
+        return {};
+    }
     reply_ =
         requests_.send(RequestFactory::request(QUrl(address), referrer), "GET", {}, network_.get());
     if (!reply_) {
@@ -260,6 +280,7 @@ QString SingleConnectionMethod::StartAndWaitForHeaders(const DownloadEntry& entr
     if (!reply_ || !headersArrived()) {
         return {};
     }
+    // QtNetwork tells HTTP/2 from HTTP/1, but not 1.0 from 1.1.
     const bool http2 = reply_->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
     return ResponseHeaderText(
         http2 ? QStringLiteral("2") : QStringLiteral("1.1"),
@@ -278,13 +299,15 @@ qint64 SingleConnectionMethod::ReadChunk(PartFile& part) {
 
 SingleConnectionMethod::Outcome SingleConnectionMethod::Stream(quint64 entryId,
                                                                const QString& target, qint64 length,
-                                                               const DownloadOptions& options) {
+                                                               const DownloadOptions& options,
+                                                               PartFile::EmptyBody empty) {
     DownloadEntry entry = DownloadEntry::byId(list_, entryId);
     entry.setSizeText(length > 0 ? QString::number(length) : kUnknownSize);
     entry.setReceivedText(QStringLiteral("0"));
     runtime_.yield();
     const bool targetExisted = QFileInfo::exists(target);
-    PartFile part(LocalFilePath(target), reply_ ? reply_->rawHeader("Content-Encoding") : "");
+    PartFile part(LocalFilePath(target), reply_ ? reply_->rawHeader("Content-Encoding") : "",
+                  empty);
     qint64 received = 0;
     const auto end = [&](EntryState state, const QString& sizeText) {
         DropReply();
@@ -313,7 +336,10 @@ SingleConnectionMethod::Outcome SingleConnectionMethod::Stream(quint64 entryId,
                 continue;
             }
             // The body ends only when the reply has finished and nothing is left of it.
-            if (reply_->error() != QNetworkReply::NoError || (length > 0 && received < length)) {
+            // An error status has delivered its page, which is kept as a web page; a
+            // broken connection has not.
+            if (RequestFactory::isTransportFailure(reply_->error()) ||
+                (length > 0 && received < length)) {
                 return end(EntryState::Failed, kFailedText);
             }
             break;
@@ -324,16 +350,13 @@ SingleConnectionMethod::Outcome SingleConnectionMethod::Stream(quint64 entryId,
         entry.setReceivedText(QString::number(received));
         if (length > 0) {
             entry.setProgressText(QString::number(received * 100 / length) + u'%');
-            if (received >= length) {
-                break;
-            }
         } else if (double(received) / kMegabyte > double(options.maxFileSizeMB)) {
             DropReply();
-            // The bytes so far stay only where they replace nothing.
-            if (!targetExisted) {
-                part.commit();
-            }
             entry = DownloadEntry::byId(list_, entryId);
+            // The bytes so far stay only where they replace nothing.
+            if (!targetExisted && part.commit()) {
+                entry.setOwnedFile(target);
+            }
             entry.setState(EntryState::Done);
             entry.setProgressText(kTooLarge);
             return Outcome::Ended;
@@ -356,25 +379,23 @@ SingleConnectionMethod::Outcome SingleConnectionMethod::Stream(quint64 entryId,
     return Outcome::Done;
 }
 
-bool SingleConnectionMethod::InetFetchWhole(quint64 entryId, const QString& target,
-                                            const DownloadOptions& options) {
+SingleConnectionMethod::Outcome SingleConnectionMethod::InetFetchWhole(
+    quint64 entryId, const QString& target, const DownloadOptions& options) {
     DropReply();
     runtime_.yield();
     DownloadEntry entry = DownloadEntry::byId(list_, entryId);
     const QString headers = StartAndWaitForHeaders(entry, options);
     entry = DownloadEntry::byId(list_, entryId);
-    if (headers.isEmpty()) {
-        entry.setState(EntryState::Failed);
-        return false;
-    }
-    const qint64 length = announcedLength(headerValue(headers, QStringLiteral("Content-Length")));
-    if (Stream(entryId, target, length, options) != Outcome::Done) {
-        return false;
+    const qint64 length = AcceptHeaders(entry, headers, options);
+    // The fallback fetches something or fails: an empty body is no file.
+    if (length < 0 ||
+        Stream(entryId, target, length, options, PartFile::EmptyBody::Fails) != Outcome::Done) {
+        return Outcome::Ended;
     }
     entry = DownloadEntry::byId(list_, entryId);
     entry.setSizeText(QString::number(QFileInfo(target).size()));
     entry.setProgressText(QStringLiteral("100%"));
-    return true;
+    return Outcome::Done;
 }
 
 void SingleConnectionMethod::Ending(quint64 entryId, const DownloadOptions& options) {

@@ -4,11 +4,12 @@
 #include <QString>
 #include <memory>
 
+#include "net/PartFile.h"
+
 class DownloadEntry;
 class DownloadHost;
 class Dialogs;
 class ListView;
-class PartFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class RequestFactory;
@@ -42,9 +43,14 @@ class SingleConnectionMethod {
     void Inet下载当前文件(quint64 entryId);
 
   private:
-    enum class Outcome { Done, Failed, Ended };
+    // Done: the body is complete in the target; Ended: the entry was settled otherwise.
+    enum class Outcome { Done, Ended };
 
     bool Inet下载文件(quint64 entryId);
+    // What the headers allow: the announced length (0 unknown), or -1 when they settled
+    // the entry (none came in time, or the length is above the limit).
+    qint64 AcceptHeaders(DownloadEntry& entry, const QString& headers,
+                         const DownloadOptions& options);
     // What the headers decide, and the body; the entry is settled at the end.
     void Transfer(quint64 entryId, const QString& headers, const DownloadOptions& options);
     // The entry's name, folder, type and target path; empty when the entry was settled
@@ -53,19 +59,21 @@ class SingleConnectionMethod {
     QString PrepareTarget(DownloadEntry& entry, const QString& extension,
                           const DownloadOptions& options);
     // Sends the request and waits for its headers; the header text, empty when none
-    // came in time.
+    // came in time (or the proxy setting names no port).
     QString StartAndWaitForHeaders(const DownloadEntry& entry, const DownloadOptions& options);
     // Streams the body into the target; `length` is the announced length (0 unknown).
+    // An error status's page is a body like any other.
     Outcome Stream(quint64 entryId, const QString& target, qint64 length,
-                   const DownloadOptions& options);
-    // Fetches the whole body once more into the target.
-    bool InetFetchWhole(quint64 entryId, const QString& target, const DownloadOptions& options);
+                   const DownloadOptions& options, PartFile::EmptyBody empty);
+    // Fetches the whole body once more into the target, with the same limits.
+    Outcome InetFetchWhole(quint64 entryId, const QString& target, const DownloadOptions& options);
     // Reads what the reply holds into the part file; the bytes read.
     qint64 ReadChunk(PartFile& part);
     // Why the loop must stop now: the user's stop, the window's end or the program's.
     bool Cancelled() const;
     void Ending(quint64 entryId, const DownloadOptions& options);
-    void ApplyProxy(const DownloadOptions& options);
+    // False when the proxy setting cannot be used.
+    bool ApplyProxy(const DownloadOptions& options);
     void ShowState(int code);
     void DropReply();
 

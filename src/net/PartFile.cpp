@@ -16,8 +16,8 @@ constexpr QFile::Permissions kNewFilePermissions =
 
 }  // namespace
 
-PartFile::PartFile(const QString& target, const QByteArray& contentEncoding)
-    : target_(target), decoder_(contentEncoding) {}
+PartFile::PartFile(const QString& target, const QByteArray& contentEncoding, EmptyBody empty)
+    : target_(target), decoder_(contentEncoding), empty_(empty) {}
 
 PartFile::~PartFile() = default;
 
@@ -38,6 +38,10 @@ bool PartFile::write(const QByteArray& piece) {
 }
 
 bool PartFile::commit() {
+    // A whole empty body still needs its (empty) file.
+    if (!file_ && empty_ == EmptyBody::Completes && !create()) {
+        failed_ = true;
+    }
     if (failed_ || !file_ || !decoder_.complete() || !file_->flush()) {
         return false;
     }

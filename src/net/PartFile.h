@@ -16,8 +16,13 @@ class QTemporaryFile;
 // its name starts with ".".
 class PartFile {
   public:
+    // Whether a body without a single byte is whole: where it is, commit() makes an empty
+    // target.
+    enum class EmptyBody { Fails, Completes };
+
     // Nothing is created before the first piece.
-    PartFile(const QString& target, const QByteArray& contentEncoding);
+    PartFile(const QString& target, const QByteArray& contentEncoding,
+             EmptyBody empty = EmptyBody::Fails);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -26,7 +31,8 @@ class PartFile {
     bool write(const QByteArray& piece);
     // Renames the complete body over the target (one atomic rename: the old file or
     // placeholder is replaced, and whoever reads the target sees one or the other);
-    // false, and the target untouched, when the body is not whole or not written.
+    // false, and the target untouched, when the body is not whole or not written (or
+    // empty, unless an empty body completes).
     bool commit();
 
   private:
@@ -35,5 +41,6 @@ class PartFile {
     QString target_;
     ContentDecoder decoder_;
     std::unique_ptr<QTemporaryFile> file_;
+    EmptyBody empty_;
     bool failed_ = false;
 };

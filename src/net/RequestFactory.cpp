@@ -38,6 +38,11 @@ bool RequestFactory::isWebAddress(const QUrl& url) {
     return url.isValid() && (scheme == u"http" || scheme == u"https");
 }
 
+bool RequestFactory::isTransportFailure(QNetworkReply::NetworkError error) {
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
 QNetworkRequest RequestFactory::request(const QUrl& url, const QString& referrer) {
     QNetworkRequest request(url);
     // Qt follows the hops itself: it refuses targets that are not http or https and a

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslCertificate>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class CookieJar;
-class QNetworkReply;
 
 // Every request of the run is made here, so that all follow one policy: http and https
 // only, at most 20 redirects with the scheme checked on every hop (and no step down
@@ -39,6 +39,10 @@ class RequestFactory {
     CookieJar& cookieJar() const { return *jar_; }
 
     static bool isWebAddress(const QUrl& url);
+    // Whether a reply's error is the connection's own (refused, reset, time-out, TLS,
+    // proxy, redirects, a reply that is no HTTP) rather than an error status, whose body
+    // is the server's page and arrived whole.
+    static bool isTransportFailure(QNetworkReply::NetworkError error);
     // A request for `url` sent with `referrer` (none when empty).
     static QNetworkRequest request(const QUrl& url, const QString& referrer = {});
     // Sends `request` with `method` (GET, HEAD, POST or another verb) through `network`,

@@ -67,13 +67,6 @@ constexpr std::array<StatusEntry, 41> kStatusTexts{{
     {505, u"服务器不支持或拒绝支请求头中指定的HTTP版本"},
 }};
 
-// Errors of the connection itself (refused, reset, time-out, TLS, proxy, a reply that
-// is no HTTP): the request has no trustworthy status, even when headers had arrived.
-bool isTransportFailure(QNetworkReply::NetworkError error) {
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
-           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
-}
-
 QByteArray charsetOf(const QByteArray& contentType) {
     for (const QByteArray& part : contentType.split(';')) {
         const QByteArray item = part.trimmed();
@@ -228,7 +221,9 @@ void uXMLHTTP::finish() {
     }
     readHead();
     readBody();
-    if (isTransportFailure(reply_->error())) {
+    // After a failure of the connection itself the status is not trustworthy, even when
+    // headers had arrived.
+    if (RequestFactory::isTransportFailure(reply_->error())) {
         status_ = 0;
         statusText_.clear();
     }

@@ -69,6 +69,7 @@ TEST(DownloadCommandOptions, OptionsReachTheirValuesAndBadOnesAreRefused) {
         {"--list", "l", "--slots", "7"},
         {"--list", "l", "--method", "3"},
         {"--list", "l", "--proxy", "host-without-port"},
+        {"--list", "l", "--proxy", "proxy.example:3128"},
         {"--list", "l", "--account", "a"},
         {"--list", "l", "--login-url", "http://x/login", "--account", "a"},
         {"--list", "l", "--login-url", "http://x/l", "--ip-login", "--account", "a"},
@@ -152,8 +153,7 @@ TEST_F(DownloadCommandRun, EveryLineEndsInAStateAndNothingIsWrittenOutsideTheFol
     EXPECT_EQ(run({"--list", list(lines), "--folder", folder, "--slots", "6", "--tsv", tsv}), 1)
         << err.toStdString();
     checkRun(lines, folder, tsv, {"Done", "Done", "Failed", "Failed", "Failed", "Failed"});
-    // The same list over one connection: it keeps the error page that came with a
-    // length, as a web page.
+    // The same list over one connection: it keeps the error page as a web page.
     QDir(folder).removeRecursively();
     EXPECT_EQ(run({"--list", list(lines), "--folder", folder, "--method", "1", "--tsv", tsv}), 1)
         << err.toStdString();

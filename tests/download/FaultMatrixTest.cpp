@@ -32,18 +32,23 @@ class FaultMatrix : public ::testing::Test {
         window->Combo1->setListIndex(5);
     }
 
-    // Adds an entry per case, each under a name of its own, and runs the list off.
-    void run(const std::vector<Case>& cases) {
+    // Adds an entry per case, each under a name of its own (whose file holds `old`
+    // beforehand unless it is empty), and runs the list off.
+    void run(const std::vector<Case>& cases, const QByteArray& old = {}) {
         int number = 0;
+        QDir().mkpath(folder());
         for (const Case& c : cases) {
-            AddEntry(*window->ListView3, server.url(QString::fromUtf8(c.path)),
-                     QStringLiteral("case%1").arg(++number), QStringLiteral("pdf"), folder(),
-                     QString());
+            const QString name = QStringLiteral("case%1").arg(++number);
+            if (!old.isEmpty()) {
+                ASSERT_TRUE(WriteFile(folder() + name + ".pdf", old));
+            }
+            AddEntry(*window->ListView3, server.url(QString::fromUtf8(c.path)), name,
+                     QStringLiteral("pdf"), folder(), QString());
         }
         window->Command4->click();
         const double start = session.runtime().now();
         while ((!检测是否下载列表完毕(*window->ListView3) ||
-                window->parallel.slots().inUseCount() > 0) &&
+                window->parallel.slots().inUseCount() > 0 || window->single.executing()) &&
                session.runtime().now() - start < 90) {
             session.runtime().waitStep();
         }
@@ -103,6 +108,34 @@ TEST_F(FaultMatrix, EveryFaultEndsInItsStateAndOnlyCompleteBodiesAreDone) {
          nullptr},
         {"/文档/报告.pdf", EntryState::Done, "100%", pdf},
     });
+}
+
+// Over one connection an error status's page is kept as a web page (the login starts
+// from it), with or without a length; an empty body is a complete empty file; bad
+// lengths and huge lines end in a defined state; and under "覆盖" only a complete body
+// replaces the file that was there.
+TEST_F(FaultMatrix, OverOneConnectionEveryFaultEndsInItsStateAndOnlyCompleteBodiesReplace) {
+    session.config().downloadMethod = 1;
+    window->Option2->setValue(true);
+    const QByteArray old = "the user's own";
+    const QByteArray& pdf = FaultFileServer::document();
+    const QByteArray page = FaultFileServer::errorPage();
+    run(
+        {
+            {"/chunked.pdf", EntryState::Done, "100%", pdf},
+            {"/empty.pdf", EntryState::Done, "100%", ""},
+            {"/short.pdf", EntryState::Failed, nullptr, old},
+            {"/404.pdf", EntryState::Done, "100%", page, "htm"},
+            {"/404-chunked.pdf", EntryState::Done, "100%", page, "htm"},
+            {"/raw/long-status.pdf", EntryState::Done, "100%", pdf},
+            // QtNetwork reads the first of the two lengths; the text of both is no number.
+            {"/raw/two-lengths.pdf", EntryState::Done, "100%", pdf.left(10)},
+            {"/raw/negative-length.pdf", EntryState::Done, "100%", pdf},
+            {"/raw/huge-length.pdf", EntryState::Done, "100%", pdf},
+            {"/raw/word-length.pdf", EntryState::Done, "100%", pdf},
+            {"/raw/long-type.pdf", EntryState::Done, "100%", pdf},
+        },
+        old);
 }
 
 TEST_F(FaultMatrix, HugeHeadersEndInADefinedStateAndAFailedOverwriteKeepsTheOldFile) {

@@ -1,6 +1,6 @@
 // Download method 1 through a real proxy on 127.0.0.1: http requests pass it as GET
 // lines, https ones as a CONNECT to the origin, whose certificate a test authority signs;
-// a proxy that refuses fails the entry.
+// a proxy that refuses, or one whose address is no host, fails the entry.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -120,7 +120,7 @@ class ThroughAProxy : public ::testing::Test {
     fFileDownload* window = nullptr;
 };
 
-TEST_F(ThroughAProxy, HttpAndHttpsRequestsPassTheProxyAndARefusingProxyFailsTheEntry) {
+TEST_F(ThroughAProxy, HttpAndHttpsRequestsPassTheProxyAndABrokenProxyFailsTheEntry) {
     if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty()) {
         GTEST_SKIP() << "tinyproxy is not installed (scripts/packages.txt lists it)";
     }
@@ -145,6 +145,13 @@ TEST_F(ThroughAProxy, HttpAndHttpsRequestsPassTheProxyAndARefusingProxyFailsTheE
     AddEntry(*window->ListView3, http.url("/doc.pdf") + "?again", "again", "pdf", folder(), {});
     run();
     EXPECT_EQ(entry(3).state(), EntryState::Failed);
+
+    session.config().proxyHost = QStringLiteral("not a host");
+    AddEntry(*window->ListView3, http.url("/doc.pdf") + "?nohost", "nohost", "pdf", folder(), {});
+    run();
+    EXPECT_EQ(entry(4).state(), EntryState::Failed);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"http.pdf", "https.pdf"}));
 }
 
 }  // namespace

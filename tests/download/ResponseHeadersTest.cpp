@@ -182,3 +182,33 @@ TEST(ResponseExtension, SurvivesHugeAndHostileHeaderValues) {
     EXPECT_EQ(ExtensionFromContentType(QString::fromUtf8("application/\xc3\x28pdf")), "");
     EXPECT_EQ(ExtensionFromContentType(QString::fromUtf8("application/pdf\xff")), "pdf");
 }
+
+TEST(StatusLine, IsRebuiltFromTheReplyAndReadsOkOnlyWithBoth200AndOk) {
+    struct Row {
+        QString version;
+        int code;
+        QString reason;
+        QString statusLine;
+        bool ok;
+    };
+    const QList<Row> rows = {
+        {"1.1", 200, "OK", "HTTP/1.1 200 OK", true},
+        {"1.0", 200, "ok", "HTTP/1.0 200 ok", true},
+        // HTTP/2 replies carry no reason phrase.
+        {"2", 200, "", "HTTP/2 200 OK", true},
+        {"2", 404, " ", "HTTP/2 404 Not Found", false},
+        {"1.1", 203, "", "HTTP/1.1 203 Non-Authoritative Information", false},
+        {"1.1", 200, "Fine", "HTTP/1.1 200 Fine", false},
+        {"1.0", 404, "Nicht gefunden", "HTTP/1.0 404 Nicht gefunden", false},
+        {"1.1", 299, "", "HTTP/1.1 299 ", false},
+    };
+    // A later line that reads "200 OK" does not count.
+    const QList<QPair<QByteArray, QByteArray>> headers = {{"Content-Length", "5"},
+                                                          {"X-Status", "200 OK"}};
+    for (const Row& row : rows) {
+        const QString text = ResponseHeaderText(row.version, row.code, row.reason, headers);
+        EXPECT_EQ(text, row.statusLine + "\r\nContent-Length: 5\r\nX-Status: 200 OK\r\n");
+        EXPECT_EQ(StatusLineOk(text), row.ok) << row.statusLine.toStdString();
+    }
+    EXPECT_EQ(ResponseHeaderText("1.1", 0, "", headers), "");
+}

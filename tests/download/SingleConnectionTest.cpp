@@ -10,6 +10,7 @@
 #include "DownloadTestSupport.h"
 #include "download/DownloadList.h"
 #include "download/fFileDownload.h"
+#include "platform/browser/Browser.h"
 #include "support/FakeNetwork.h"
 #include "support/TestApp.h"
 
@@ -19,6 +20,7 @@ const QString kAddress = QStringLiteral("http://files.test/docs/a.pdf");
 const QByteArray kPdf = QByteArrayLiteral("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n");
 const QByteArray kPage =
     QByteArrayLiteral("<html><head><title>t</title></head><body>x</body></html>");
+const QString kLoginPage = QStringLiteral("http://site.test/login");
 const QString kClosing = QStringLiteral("正在下载文件或者下载没有完成，要强制关闭窗口吗？");
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -75,6 +77,7 @@ TEST_F(SingleConnection, TheHeadersDecideSizeTypeAndPathAndTheBodyEndsAsTheTable
         QStringList files = {};
         QByteArray content = {};  // of the file named files[0]
         int requests = 1;
+        const char* proxyPort = nullptr;  // through a proxy with this port
     };
     const FakeResponse cutShort{
         .length = 100, .chunks = {{0, "half"}}, .error = QNetworkReply::RemoteHostClosedError};
@@ -108,20 +111,51 @@ TEST_F(SingleConnection, TheHeadersDecideSizeTypeAndPathAndTheBodyEndsAsTheTable
          .files = {"报告.pdf"},
          .content = kPdf,
          .requests = 2},
+        {.what = "an empty body",
+         .responses = {FakeResponse::whole({})},
+         .size = "0",
+         .progress = "100%",
+         .files = {"报告.pdf"}},
         {.what = "announced too large",
          .responses = {{.length = 20 << 20, .chunks = {{0, kPdf}}, .endAtMs = -1}},
          .progress = "大文件，跳过"},
+        {.what = "fetched whole, announced too large",
+         .responses = {{.status = 203, .chunks = {{0, "first"}}},
+                       {.length = 20 << 20, .chunks = {{0, kPdf}}, .endAtMs = -1}},
+         .size = "",
+         .progress = "大文件，跳过",
+         .requests = 2},
         {.what = "grew too large",
          .responses = {{.chunks = {{0, kPdf}, {10, QByteArray(11 << 20, 'x')}}, .endAtMs = -1}},
          .size = "未知",
          .progress = "大文件，跳过",
          .files = {"报告.pdf"}},
+        {.what = "fetched whole, grew too large: the part is no web page",
+         .responses = {{.status = 203, .chunks = {{0, "first"}}},
+                       {.chunks = {{0, kPage}, {10, QByteArray(11 << 20, 'x')}}, .endAtMs = -1}},
+         .size = "未知",
+         .progress = "大文件，跳过",
+         .files = {"报告.pdf"},
+         .requests = 2},
+        {.what = "grew too large over an old file",
+         .responses = {{.chunks = {{0, kPdf}, {10, QByteArray(11 << 20, 'x')}}, .endAtMs = -1}},
+         .rule = &fFileDownload::Option2,
+         .existing = "old",
+         .size = "未知",
+         .progress = "大文件，跳过",
+         .files = {"报告.pdf"},
+         .content = "old"},
         {.what = "short of its length",
          .responses = {cutShort},
          .state = EntryState::Failed,
          .size = "下载失败",
          .progress = "4%"},
         {.what = "refused", .responses = {}, .state = EntryState::Failed},
+        {.what = "a proxy port that is no port connects nowhere",
+         .responses = {FakeResponse::whole(kPdf)},
+         .state = EntryState::Failed,
+         .requests = 0,
+         .proxyPort = "80a"},
         {.what = "a negative length and a 64 KB type",
          .responses = {{.headers = {{"Content-Length", "-5"},
                                     {"Content-Type", QByteArray(64 * 1024, 'a')}},
@@ -172,6 +206,11 @@ TEST_F(SingleConnection, TheHeadersDecideSizeTypeAndPathAndTheBodyEndsAsTheTable
         folder = fresh.temp.path() + QStringLiteral("/files/");
         QDir().mkpath(folder);
         (window->*c.rule)->setValue(true);
+        if (c.proxyPort) {
+            fresh.config.proxyEnabled = 1;
+            fresh.config.proxyHost = QStringLiteral("proxy.test");
+            fresh.config.proxyPort = QString::fromUtf8(c.proxyPort);
+        }
         if (!c.existing.isEmpty()) {
             ASSERT_TRUE(WriteFile(folder + "报告." + c.existingType, c.existing));
         }
@@ -200,6 +239,10 @@ TEST_F(SingleConnection, TheHeadersDecideSizeTypeAndPathAndTheBodyEndsAsTheTable
         if (!c.content.isEmpty()) {
             EXPECT_EQ(ReadFile(folder + c.files.value(0)), c.content);
         }
+        // The entry owns the file it completed or kept, never one that was there before.
+        const bool owned =
+            c.state == EntryState::Done && !c.files.isEmpty() && c.existing.isEmpty();
+        EXPECT_EQ(entry().ownedFile(), owned ? folder + c.files.value(0) : QString());
         EXPECT_EQ(fresh.network->requests().size(), c.requests);
         fresh.forms.endProgram();
     }
@@ -220,7 +263,7 @@ TEST_F(SingleConnection, TheRefererIsTheResultPageOrElseTheSiteAndPanelThreeFoll
               QStringLiteral("12 该请求已经完成，并且所有数据均已接收到。"));
 }
 
-TEST_F(SingleConnection, AStopOrAStallFailsTheTransferAndLeavesNoFile) {
+TEST_F(SingleConnection, AStopAStallOrNoHeadersFailTheTransferAndLeaveNoFile) {
     // Known length, one piece a second: stopped after the first pieces.
     QList<FakeChunk> pieces;
     for (int i = 0; i < 100; ++i) {
@@ -250,6 +293,34 @@ TEST_F(SingleConnection, AStopOrAStallFailsTheTransferAndLeavesNoFile) {
     EXPECT_EQ(entry().state(), EntryState::Failed);
     EXPECT_EQ(entry().sizeText(), QStringLiteral("下载失败"));
     EXPECT_EQ(files(), QStringList());
+
+    // Headers that never come: given up after 30 seconds.
+    window->ListView3->clear();
+    const QString silent = kAddress + QStringLiteral("?silent");
+    app.network->hang(silent);
+    AddEntry(*window->ListView3, silent, QStringLiteral("报告"), QStringLiteral("pdf"), folder,
+             QString());
+    run();
+    EXPECT_NEAR(app.runtime.now() - app.network->requests().constLast().time, 30, 0.1);
+    EXPECT_EQ(entry().state(), EntryState::Failed);
+    EXPECT_EQ(entry().sizeText(), QString());
+
+    // Stopped while the whole-body fetch waits for its headers.
+    window->ListView3->clear();
+    const QString fallback = kAddress + QStringLiteral("?fallback");
+    app.network->serve(fallback, {.status = 203, .chunks = {{0, "x"}}});
+    app.network->serve(fallback, {.headersAtMs = -1, .endAtMs = -1});
+    AddEntry(*window->ListView3, fallback, QStringLiteral("报告"), QStringLiteral("pdf"), folder,
+             QString());
+    const qsizetype before = app.network->requests().size();
+    app.runtime.callAfter(2000, [this, before] {
+        ASSERT_EQ(app.network->requests().size(), before + 2);
+        window->Command31->click();
+    });
+    run();
+    EXPECT_EQ(entry().state(), EntryState::Failed);
+    EXPECT_EQ(entry().sizeText(), QStringLiteral("下载取消"));
+    EXPECT_EQ(files(), QStringList());
 }
 
 TEST_F(SingleConnection, AWindowThatClosesOrAProgramThatEndsInsideTheTransferEndsItQuietly) {
@@ -269,11 +340,19 @@ TEST_F(SingleConnection, AWindowThatClosesOrAProgramThatEndsInsideTheTransferEnd
             TestApp fresh{TestApp::Network::Fake};
             open(fresh);
             folder = fresh.temp.path() + QStringLiteral("/files/");
+            // A web page's ending would play a cue and log in.
             window->Check6->setValue(true);
+            window->Check2->setValue(true);
+            window->Option5->setValue(true);
+            window->Text1->setText(kLoginPage);
+            QStringList opened;
+            QObject::connect(window->Web1, &Browser::beforeNavigate, window->Web1,
+                             [&opened](const QString& url) { opened.append(url); });
             for (const FakeResponse& response : c.responses) {
                 fresh.network->serve(kAddress, response);
             }
-            add();
+            AddEntry(*window->ListView3, kAddress, QStringLiteral("报告"), QStringLiteral("htm"),
+                     folder, QString());
             // Inside the transfer, which runs in the download tick, from the event loop.
             fresh.runtime.callAfter(1800, [&] {
                 ASSERT_TRUE(window->single.executing());
@@ -292,6 +371,7 @@ TEST_F(SingleConnection, AWindowThatClosesOrAProgramThatEndsInsideTheTransferEnd
             for (const QString& cue : {QStringLiteral("101.wav"), QStringLiteral("103.wav")}) {
                 EXPECT_FALSE(fresh.sound.played.contains(fresh.services.paths.dataFolder + cue));
             }
+            EXPECT_FALSE(opened.contains(kLoginPage));
             EXPECT_EQ(fresh.network->running(), 0);
         }
     }

@@ -46,6 +46,20 @@ void serveDocument(httplib::Response& res) {
     res.set_content(toStd(FaultFileServer::document()), "application/pdf");
 }
 
+// The body goes out in pieces, without a length.
+void serveChunked(httplib::Response& res, const QByteArray& body, const char* type) {
+    res.set_chunked_content_provider(type, [&body](size_t offset, httplib::DataSink& sink) {
+        const size_t size = std::min(kPiece, size_t(body.size()) - offset);
+        if (!sink.write(body.constData() + offset, size)) {
+            return false;
+        }
+        if (offset + size == size_t(body.size())) {
+            sink.done();
+        }
+        return true;
+    });
+}
+
 }  // namespace
 
 FaultFileServer::FaultFileServer() {
@@ -53,11 +67,16 @@ FaultFileServer::FaultFileServer() {
     routeFaults();
     routeRedirects();
     routeReset();
+    routeRaw();
     http_.start();
     resetting_.start();
+    raw_.start();
 }
 
 QString FaultFileServer::url(const QString& path) const {
+    if (path.startsWith(u"/raw/")) {
+        return raw_.url(path);
+    }
     return (path == u"/reset.pdf" ? resetting_ : http_).url(path);
 }
 
@@ -90,18 +109,7 @@ void FaultFileServer::routeFiles() {
     server.Get("/文档/报告.pdf",
                [](const httplib::Request&, httplib::Response& res) { serveDocument(res); });
     server.Get("/chunked.pdf", [](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider(
-            "application/pdf", [](size_t offset, httplib::DataSink& sink) {
-                const QByteArray& body = document();
-                const size_t size = std::min(kPiece, size_t(body.size()) - offset);
-                if (!sink.write(body.constData() + offset, size)) {
-                    return false;
-                }
-                if (offset + size == size_t(body.size())) {
-                    sink.done();
-                }
-                return true;
-            });
+        serveChunked(res, document(), "application/pdf");
     });
     server.Get("/empty.pdf", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("", "application/pdf");
@@ -126,6 +134,11 @@ void FaultFileServer::routeFaults() {
     server.Get(R"(/(404|500)\.pdf)", [](const httplib::Request& req, httplib::Response& res) {
         res.status = std::stoi(req.matches[1]);
         res.set_content(toStd(errorPage()), "text/html; charset=utf-8");
+    });
+    server.Get("/404-chunked.pdf", [](const httplib::Request&, httplib::Response& res) {
+        static const QByteArray page = errorPage();
+        res.status = 404;
+        serveChunked(res, page, "text/html; charset=utf-8");
     });
     server.Get("/huge.pdf", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(
@@ -179,4 +192,22 @@ void FaultFileServer::routeReset() {
     });
     resetting_.server().Get(
         "/reset.pdf", [](const httplib::Request&, httplib::Response& res) { serveHalf(res); });
+}
+
+void FaultFileServer::routeRaw() {
+    const QByteArray& body = document();
+    const QByteArray length = QByteArray::number(body.size());
+    const auto reply = [&body](const QByteArray& statusLine, const QByteArray& headers) {
+        return statusLine + "\r\n" + headers + "Connection: close\r\n\r\n" + body;
+    };
+    const QByteArray ok = "HTTP/1.1 200 OK";
+    raw_.answer("/raw/long-status.pdf",
+                reply(ok + ' ' + QByteArray(8 * 1024, 'k'), "Content-Length: " + length + "\r\n"));
+    raw_.answer("/raw/two-lengths.pdf",
+                reply(ok, "Content-Length: 10\r\nContent-Length: " + length + "\r\n"));
+    raw_.answer("/raw/negative-length.pdf", reply(ok, "Content-Length: -5\r\n"));
+    raw_.answer("/raw/huge-length.pdf", reply(ok, "Content-Length: 99999999999999999999999\r\n"));
+    raw_.answer("/raw/word-length.pdf", reply(ok, "Content-Length: many\r\n"));
+    raw_.answer("/raw/long-type.pdf",
+                reply(ok, "Content-Type: " + QByteArray(64 * 1024, 't') + "\r\n"));
 }
