@@ -214,16 +214,26 @@ void addDocuments(fFileDownload& window, const QList<Document>& documents, const
     list.setVisible(shown);
 }
 
+int waitingEntries(ListView& list) {
+    int waiting = 0;
+    for (int position = 1; position <= list.count(); ++position) {
+        waiting += DownloadEntry(list, list.at(position)).state() == EntryState::Waiting ? 1 : 0;
+    }
+    return waiting;
+}
+
 // Puts the entries of the retry choice back in the queue; false when there were none.
+// (An entry that failed before any byte arrived still counts as not downloaded: the
+// states tell what was put back.)
 bool requeue(ListView& list, Retry retry) {
-    const int waitingBefore = 统计未下载项数目(list);
+    const int waitingBefore = waitingEntries(list);
     if (retry == Retry::Failed || retry == Retry::Both) {
         RequeueEntries(list, RequeueChoice::Failed);
     }
     if (retry == Retry::Pages || retry == Retry::Both) {
         RequeueEntries(list, RequeueChoice::WebPages);
     }
-    return 统计未下载项数目(list) > waitingBefore;
+    return waitingEntries(list) > waitingBefore;
 }
 
 }  // namespace
@@ -259,6 +269,11 @@ bool readLogin(const QCommandLineParser& parser, const QString& environmentPassw
             return false;
         }
         return true;
+    }
+    const QString scheme = QUrl::fromUserInput(options.loginUrl).scheme();
+    if (scheme != u"http" && scheme != u"https") {
+        error = QStringLiteral("--login-url must be a web address (http or https)");
+        return false;
     }
     if (options.ipLogin ? accountGiven : options.account.isEmpty() || options.password.isEmpty()) {
         error = QStringLiteral(
@@ -392,13 +407,18 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
     setControls(window, *options, session.config());
     addDocuments(window, documents, options->folder);
     DownloadRun run(window, session.runtime(), out, err);
-    const StopSignals stop([&window](int) { window.StopDownload(); });
+    // A signal ends the program: the window stops its downloads, and every wait (the web
+    // login's too, before the run or inside it) ends at once.
+    const StopSignals stop([&session](int) { session.runtime().requestQuit(); });
+    const auto stopped = [&stop] { return stop.caught() != 0; };
 
     if (!options->loginUrl.isEmpty()) {
         window.RunWebLogin(false);
     }
-    run.runUntilIdle();
-    for (int round = 0; round < options->retryRounds && stop.caught() == 0 &&
+    if (!stopped()) {
+        run.runUntilIdle();
+    }
+    for (int round = 0; round < options->retryRounds && !stopped() &&
                         options->retry != Retry::None && requeue(*window.ListView3, options->retry);
          ++round) {
         run.runUntilIdle();
@@ -406,7 +426,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
     run.summary();
 
     int code = run.allDone() ? kExitDone : kExitNotAllDone;
-    if (stop.caught() != 0) {
+    if (stopped()) {
         err << "orvellin download: stopped by signal " << stop.caught() << '\n';
         code = kExitSignalBase + stop.caught();
     }

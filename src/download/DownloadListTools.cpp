@@ -64,7 +64,9 @@ int ReplaceInAddresses(ListView& list, const QString& find, const QString& repla
     int kept = 0;
     ForEachEntry(list, [&](DownloadEntry& entry) {
         const QString addresses = entry.addresses().replace(find, replacement, Qt::CaseInsensitive);
-        kept += entry.setAddresses(addresses) ? 0 : 1;
+        // An entry needs an address to download from.
+        const bool replaced = !addresses.trimmed().isEmpty() && entry.setAddresses(addresses);
+        kept += replaced ? 0 : 1;
         entry.setReferrer(entry.referrer().replace(find, replacement, Qt::CaseInsensitive));
     });
     return kept;

@@ -33,6 +33,7 @@ bool ExportEntryNames(ListView& list, const QString& path, bool unfinishedOnly, 
 // Replaces every occurrence of `find` (any case) in every entry's addresses and
 // referrer by `replacement`. Keys stay unique: an entry whose replaced addresses are
 // already another entry's keeps its own (the earlier entry in the list gets the new
-// text), while its referrer is replaced all the same. Transfers find their entries by
+// text), as does one whose addresses would become empty, while its referrer is replaced
+// all the same. Transfers find their entries by
 // id, so running ones go on. Gives the number of entries that kept their addresses.
 int ReplaceInAddresses(ListView& list, const QString& find, const QString& replacement);

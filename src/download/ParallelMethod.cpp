@@ -12,7 +12,6 @@
 #include "net/Downloader.h"
 #include "platform/controls/ListView.h"
 #include "platform/runtime/Runtime.h"
-#include "sys/SoundCue.h"
 
 namespace {
 
@@ -105,9 +104,10 @@ void ParallelMethod::SlotError(int slot) {
     DownloadEntry entry = DownloadEntry::byId(list_, entryId);
     if (entry.isValid()) {
         entry.setState(EntryState::Failed);
-        if (host_.options().soundNotice) {
-            host_.playCue(kCueFailed);
-        }
+        DownloadOptions options = host_.options();
+        // Its cues as any end's; but nothing arrived that a login would answer.
+        options.autoLogin = false;
+        AnnounceTransferEnd(host_, entry, options, false);
     }
     state_.lastTransferEnd = runtime_.now();
 }

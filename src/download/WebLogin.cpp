@@ -1,5 +1,6 @@
 #include "download/WebLogin.h"
 
+#include <QUrl>
 #include <cmath>
 
 #include "download/WebLoginHost.h"
@@ -58,7 +59,8 @@ void WebLogin::OpenLoginPage() {
     }
     host_.setBrowseEnabled(false);
     pageBusy_ = true;
-    browser_->navigate(address);
+    // Typed by the user: "www.site.com/login" is the web address it names.
+    browser_->navigate(QUrl::fromUserInput(address).toString(QUrl::FullyEncoded));
     WaitForPage(kPageSeconds);
     host_.setBrowseEnabled(true);
 }

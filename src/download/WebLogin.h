@@ -21,7 +21,8 @@ class WebLogin {
     // `browser` may be null when the platform has none: the login then does nothing.
     WebLogin(Runtime& runtime, Dialogs& dialogs, Browser* browser, WebLoginHost& host);
 
-    // Opens the login address in the browser and waits for the page.
+    // Opens the login address, read as a typed address, in the browser and waits for the
+    // page.
     void OpenLoginPage();
     // One login; `interactive` shows the messages of missing settings.
     void RunWebLogin(bool interactive);

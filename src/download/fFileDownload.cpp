@@ -1,5 +1,6 @@
 #include "download/fFileDownload.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <algorithm>
@@ -144,6 +145,13 @@ fFileDownload::fFileDownload(Forms& forms, AppServices& services)
 
     buildMenus();
     bindLoginHandlers();
+    // The program's end ends every transfer at once: none goes on, nor announces its end,
+    // while the running loops unwind.
+    services.runtime.addQuitHook([self = QPointer<fFileDownload>(this)] {
+        if (self) {
+            self->StopDownload();
+        }
+    });
 }
 
 void fFileDownload::bindLoginHandlers() {

@@ -1,5 +1,6 @@
 #include "net/Downloader.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <algorithm>
 
@@ -160,11 +161,11 @@ void Downloader::readEnd() {
         attemptFailed();
         return;
     }
-    const qint64 received = received_;
-    const qint64 total = total_ > 0 ? total_ : received_;
+    // The file's own size: a body the server compressed is stored decoded.
+    const qint64 stored = QFileInfo(LocalFilePath(saveFile_)).size();
     end();
     if (DownloadComplete) {
-        DownloadComplete(received, total, saveFile_);
+        DownloadComplete(stored, stored, saveFile_);
     }
 }
 

@@ -31,7 +31,10 @@ class Timer;
 // - the referrer is sent (without line breaks);
 // - the transfer ends with its one final event: the watchdog stops with it, so a host
 //   that keeps the component no longer hears "超时" after a completion;
-// - a body the server compressed although it was asked not to is stored decoded.
+// - CancelAsyncRead ends the whole transfer, a second attempt included, and stops the
+//   watchdog: nothing follows it, not even "超时";
+// - a body the server compressed although it was asked not to is stored decoded; its
+//   progress counts the bytes on the wire, its completion the bytes of the file.
 //
 // No event is raised inside BeginDownload: a request that cannot be sent fails from the
 // event loop, as a failed reply would.
@@ -56,7 +59,7 @@ class Downloader final : public QObject {
 
     // Progress of the running transfer, only when a total is known.
     std::function<void(qint64 curBytes, qint64 maxBytes, const QString& saveFile)> DownloadProgress;
-    // The target holds exactly the received body.
+    // The target holds exactly the received body; both counts are the size of the file.
     std::function<void(qint64 curBytes, qint64 maxBytes, const QString& saveFile)> DownloadComplete;
     // The transfer failed: "超时" (nothing received for 300 s) or "无法下载".
     std::function<void(const QString& saveFile, const QString& missCode)> DownloadError;

@@ -361,12 +361,13 @@ void HeadlessBrowser::followLink(const HtmlElement& link) {
 }
 
 void HeadlessBrowser::openInNewWindow(const QString& url) {
-    // There is no other window to open: the page comes into this browser, unless the
-    // handler already navigated it.
+    // There is no other window to open. A handled request is the handler's alone (it may
+    // keep the page shown); otherwise the page comes into this browser, unless the
+    // handler navigated it all the same.
     bool handled = false;
     const quint64 serial = serial_;
     Q_EMIT newWindow(url, &handled);
-    if (serial == serial_) {
+    if (!handled && serial == serial_) {
         navigate(url);
     }
 }

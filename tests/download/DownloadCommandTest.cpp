@@ -64,6 +64,18 @@ TEST(DownloadCommandOptions, OptionsReachTheirValuesAndBadOnesAreRefused) {
     EXPECT_EQ(defaults->retry, Retry::None);
     EXPECT_EQ(defaults->retryRounds, 3);
 
+    // The password: the file's first line, else the environment's; a typed login address.
+    const QTemporaryDir dir;
+    const QString passwordFile = dir.filePath("pw");
+    ASSERT_TRUE(WriteFile(passwordFile, "s3cret\nsecond line\n"));
+    const QStringList login{"--list",    "l", "--login-url", "www.site.example/login",
+                            "--account", "a"};
+    const auto fromFile =
+        DownloadCommand::Parse(login + QStringList{"--password-file", passwordFile}, error, "env");
+    ASSERT_TRUE(fromFile) << error.toStdString();
+    EXPECT_EQ(fromFile->password, "s3cret");
+    EXPECT_EQ(DownloadCommand::Parse(login, error, "env")->password, "env");
+
     const QStringList bad[] = {
         {},
         {"--list", "l", "--slots", "7"},
@@ -73,6 +85,9 @@ TEST(DownloadCommandOptions, OptionsReachTheirValuesAndBadOnesAreRefused) {
         {"--list", "l", "--account", "a"},
         {"--list", "l", "--login-url", "http://x/login", "--account", "a"},
         {"--list", "l", "--login-url", "http://x/l", "--ip-login", "--account", "a"},
+        {"--list", "l", "--login-url", "ftp://x/login", "--ip-login"},
+        {"--list", "l", "--login-url", "http://x/l", "--account", "a", "--password-file",
+         dir.filePath("missing")},
         {"--list", "l", "--pause", "-1"},
         {"--list", "l", "--same-name", "keep"},
         {"--list", "l", "--retry", "all"},
@@ -193,12 +208,29 @@ TEST_F(DownloadCommandRun, ALoginBeforeTheRunLetsTheMembersDocumentThrough) {
     const QString address = site.url("/docs/members.pdf");
     // The password comes from the environment, never from the command line.
     qputenv("ORVELLIN_PASSWORD", LoginSite::kPassword);
-    const int code = run({"--list", list({address}), "--folder", folder, "--login-url",
-                          site.url("/login"), "--account", LoginSite::kAccount});
+    const QStringList logins[] = {
+        {"--login-url", site.url("/login"), "--account", LoginSite::kAccount},
+        {"--login-url", site.url("/ip"), "--ip-login"},
+    };
+    for (const QStringList& login : logins) {
+        SCOPED_TRACE(login.join(' ').toStdString());
+        QDir(folder).removeRecursively();
+        const int before = site.logins();
+        EXPECT_EQ(run(QStringList{"--list", list({address}), "--folder", folder} + login), 0)
+            << err.toStdString();
+        EXPECT_EQ(site.logins(), before + 1);
+        EXPECT_EQ(ReadFile(folder + "/members.pdf"), LoginSite::document());
+    }
     qunsetenv("ORVELLIN_PASSWORD");
-    EXPECT_EQ(code, 0) << err.toStdString();
-    EXPECT_EQ(site.logins(), 1);
-    EXPECT_EQ(ReadFile(folder + "/members.pdf"), LoginSite::document());
+}
+
+TEST_F(DownloadCommandRun, RetryRoundsEndEvenWhenTheEntryFailsEveryTime) {
+    EXPECT_EQ(run({"--list", list({server.url("/404.pdf")}), "--folder", home.filePath("files"),
+                   "--retry", "failed", "--retry-rounds", "2"}),
+              1)
+        << err.toStdString();
+    // The first download and two more.
+    EXPECT_EQ(out.count(QStringLiteral("失败\t")), 3) << out.toStdString();
 }
 
 TEST_F(DownloadCommandRun, BadOptionsEndWithTheirCodeBeforeAnythingIsFetched) {
@@ -210,6 +242,28 @@ TEST_F(DownloadCommandRun, BadOptionsEndWithTheirCodeBeforeAnythingIsFetched) {
     EXPECT_TRUE(err.contains("cannot write"));
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_TRUE(out.startsWith("Usage: orvellin download --list FILE [options]\n"));
+}
+
+TEST_F(DownloadCommandRun, ATerminationDuringTheLoginEndsItAndDownloadsNothing) {
+    const LoginSite site;
+    const QString folder = home.filePath("files");
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(ORVELLIN_PROGRAM,
+                  QStringList{"download", "--list", list({server.url("/known.pdf")}), "--folder",
+                              folder, "--login-url", site.url("/never"), "--ip-login", "--retry",
+                              "both", "--tsv", home.filePath("r.tsv")});
+    ASSERT_TRUE(process.waitForStarted());
+    QtRuntime runtime;
+    ASSERT_TRUE(waitFor(runtime, [&] { return site.unansweredRequests() == 1; }));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+    const QStringList fields = QString::fromUtf8(ReadFile(home.filePath("r.tsv"))).split('\t');
+    ASSERT_EQ(fields.size(), 8);
+    EXPECT_EQ(fields[6], "Waiting");
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(DownloadCommandRun, ATerminationStopsTheTransfersAndStillWritesTheList) {

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 
 #include "DownloadTestSupport.h"
 #include "download/DownloadList.h"
@@ -157,28 +159,57 @@ TEST_F(Scheduler, StopDownloadFailsTheRunningEntryAndEndsItsTransferForGood) {
     EXPECT_EQ(filesInFolder(), QStringList({"报告.pdf"}));
 }
 
-TEST_F(Scheduler, AWebPageServedForAPdfEndsDoneAsHtmWithItsCue) {
-    window->Check6->setValue(true);
-    serve("login.pdf", {.length = kLoginPage.size(),
-                        .headers = {{"Content-Type", "text/html"}},
-                        .chunks = {{0, kLoginPage}}});
-    serve("gone.pdf", {.status = 404,
-                       .chunks = {{0, "<html>gone</html>"}},
-                       .error = QNetworkReply::ContentNotFoundError});
-    add("login.pdf", QStringLiteral("login"));
-    add("gone.pdf", QStringLiteral("gone"));
-    setSlots(2);
-    ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(entry(1).state(), EntryState::Done);
-    EXPECT_EQ(entry(1).type(), QStringLiteral("htm"));
+TEST_F(Scheduler, EndedTransfersGiveTheirCuesOnlyWhileSoundNoticeIsTicked) {
+    const FakeResponse page{.length = kLoginPage.size(),
+                            .headers = {{"Content-Type", "text/html"}},
+                            .chunks = {{0, kLoginPage}}};
+    const FakeResponse gone{.status = 404,
+                            .chunks = {{0, "<html>gone</html>"}},
+                            .error = QNetworkReply::ContentNotFoundError};
+    struct Case {
+        const char* path;
+        const char* type;
+        const FakeResponse& response;
+        bool soundNotice;
+        EntryState state;
+        const char* typeAfter;
+        QStringList cues;
+    };
+    const Case cases[] = {
+        // Unticked: no cue file is written or played, for no occasion.
+        {"page.htm", "htm", gone, false, EntryState::Failed, "htm", {}},
+        // A web page served for a PDF is renamed before its cue.
+        {"login.pdf", "pdf", page, true, EntryState::Done, "htm", {"101.wav", "102.wav"}},
+        {"gone.pdf", "pdf", gone, true, EntryState::Failed, "pdf", {"103.wav", "102.wav"}},
+        {"page.htm",
+         "htm",
+         gone,
+         true,
+         EntryState::Failed,
+         "htm",
+         {"101.wav", "103.wav", "102.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << c.soundNotice);
+        window->ListView3->clear();
+        app.sound.played.clear();
+        window->Check6->setValue(c.soundNotice);
+        serve(c.path, c.response);
+        const QString name = QString::fromUtf8(c.path).section(u'.', 0, 0);
+        AddEntry(*window->ListView3, kServer + c.path, name, c.type, folder, {});
+        ASSERT_TRUE(runToEnd());
+        app.runtime.advance(3);  // the list's end is heard at the next supervisor tick
+        EXPECT_EQ(entry(1).state(), c.state);
+        EXPECT_EQ(entry(1).type(), c.typeAfter);
+        QStringList cues;
+        for (const QString& played : app.sound.played) {
+            cues << QFileInfo(played).fileName();
+        }
+        EXPECT_EQ(cues, c.cues);
+        EXPECT_EQ(QDir(app.services.paths.dataFolder).entryList({"*.wav"}).isEmpty(),
+                  !c.soundNotice);
+    }
     EXPECT_EQ(ReadFile(folder + "login.htm"), kLoginPage);
-    EXPECT_EQ(entry(2).state(), EntryState::Failed);
-    EXPECT_EQ(ReadFile(folder + "gone.pdf"), QByteArray("\x01\x00", 2));
-    const QString cues = app.services.paths.dataFolder;
-    ASSERT_TRUE(app.runtime.waitUntil([&] { return app.sound.played.size() >= 3; }, 5));
-    EXPECT_TRUE(app.sound.played.contains(cues + "101.wav"));
-    EXPECT_TRUE(app.sound.played.contains(cues + "103.wav"));
-    EXPECT_EQ(app.sound.played.constLast(), cues + "102.wav");
 }
 
 TEST_F(Scheduler, TheSupervisorKeepsCountsStartsRequeuesAndStopsAsItsBoxesSay) {
@@ -234,31 +265,70 @@ TEST_F(Scheduler, AnEntryRemovedDuringItsTransferStillFreesTheSlotForTheNext) {
     EXPECT_EQ(entry(1).state(), EntryState::Done);
 }
 
-TEST_F(Scheduler, ClosingTheWindowOrEndingTheProgramDuringTransfersLeavesNothingRunning) {
-    for (const bool endProgram : {false, true}) {
-        TestApp other{TestApp::Network::Fake};
-        auto* w = other.forms.load<fFileDownload>(fFileDownload::kName);
-        // One transfer in flight, one between its two attempts.
-        other.network->hang(kServer + "slow.pdf");
-        other.network->serve(
-            kServer + "retry.pdf",
-            {.error = QNetworkReply::ConnectionRefusedError, .headersAtMs = 500, .endAtMs = 500});
-        other.network->hang(kServer + "retry.pdf");
-        AddEntry(*w->ListView3, kServer + "slow.pdf", "a", "pdf", folder, {});
-        AddEntry(*w->ListView3, kServer + "retry.pdf", "b", "pdf", folder, {});
-        w->Combo1->setListIndex(1);
-        w->Command4->click();
-        ASSERT_TRUE(other.runtime.waitUntil([&] { return other.network->running() == 2; }, 5));
-        other.runtime.advance(0.5);
-        if (endProgram) {
-            other.forms.endProgram();
-        } else {
-            other.dialogs.expectQuestion(
-                QStringLiteral("正在下载文件或者下载没有完成，要强制关闭窗口吗？"),
-                MessageAnswer::Yes);
-            EXPECT_TRUE(w->close());
-            other.runtime.advance(400);
+TEST_F(Scheduler, ClosingTheWindowOrEndingTheProgramInsideAWaitLeavesNothingRunning) {
+    for (const bool inLogin : {false, true}) {
+        for (const bool endProgram : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (inLogin ? "completion handler" : "transfers")
+                                            << (endProgram ? ", program ends" : ", closes"));
+            TestApp other{TestApp::Network::Fake};
+            const QPointer<fFileDownload> w = other.forms.load<fFileDownload>(fFileDownload::kName);
+            // One transfer in flight, one between its two attempts.
+            other.network->hang(kServer + "slow.pdf");
+            other.network->serve(kServer + "retry.pdf",
+                                 {.error = QNetworkReply::ConnectionRefusedError,
+                                  .headersAtMs = 500,
+                                  .endAtMs = 500});
+            other.network->hang(kServer + "retry.pdf");
+            AddEntry(*w->ListView3, kServer + "slow.pdf", "a", "pdf", folder, {});
+            AddEntry(*w->ListView3, kServer + "retry.pdf", "b", "pdf", folder, {});
+            // A web page whose completion handler logs in, on a page that never completes.
+            other.network->serve(kServer + "page.pdf", {.length = kLoginPage.size(),
+                                                        .headers = {{"Content-Type", "text/html"}},
+                                                        .chunks = {{1000, kLoginPage}}});
+            AddEntry(*w->ListView3, kServer + "page.pdf", "c", "pdf", folder, {});
+            w->Text1->setText(QStringLiteral("http://site.test/login"));
+            w->Text2->setText(QStringLiteral("reader"));
+            w->Text3->setText(QStringLiteral("pw"));
+            w->Check2->setValue(true);
+            w->Combo1->setListIndex(2);
+
+            double endedAt = -1;
+            const auto end = [&] {
+                endedAt = other.runtime.now();
+                if (endProgram) {
+                    other.forms.endProgram();
+                } else {
+                    other.dialogs.expectQuestion(
+                        QStringLiteral("正在下载文件或者下载没有完成，要强制关闭窗口吗？"),
+                        MessageAnswer::Yes);
+                    EXPECT_TRUE(w->close());
+                }
+            };
+            w->Command4->click();
+            if (inLogin) {
+                other.runtime.callAfter(5000, [&] {
+                    ASSERT_TRUE(w->login.running());
+                    end();
+                });
+                other.runtime.advance(5.5);
+            } else {
+                ASSERT_TRUE(
+                    other.runtime.waitUntil([&] { return other.network->running() == 3; }, 5));
+                other.runtime.advance(0.5);
+                end();
+            }
+            ASSERT_GE(endedAt, 0);
+            // The login's waits ended at once.
+            EXPECT_LT(other.runtime.now(), endedAt + 1);
+            other.runtime.advance(1);
             EXPECT_EQ(other.network->running(), 0);
+            // Nothing starts again: no second attempt, no new transfer.
+            const qsizetype requests = other.network->requests().size();
+            other.runtime.advance(400);
+            EXPECT_EQ(other.network->requests().size(), requests);
+            // A closed window goes once its loops have returned; at the program's end the
+            // program itself does away with them.
+            EXPECT_EQ(w.isNull(), !endProgram);
         }
     }
 }

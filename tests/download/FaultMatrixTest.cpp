@@ -70,6 +70,11 @@ class FaultMatrix : public ::testing::Test {
             EXPECT_EQ(entry.type(), QString::fromUtf8(c.type));
         }
         EXPECT_EQ(ReadFile(EntryFilePath(entry)), c.body);
+        // A whole file's columns count its own bytes, also when it came compressed.
+        if (entry.progressText() == u"100%") {
+            EXPECT_EQ(entry.sizeText(), QString::number(c.body.size()));
+            EXPECT_EQ(entry.receivedText(), entry.sizeText());
+        }
     }
 
     QString folder() const { return temp.path() + QStringLiteral("/files/"); }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include "DownloadTestSupport.h"
 #include "download/DownloadList.h"
@@ -178,6 +179,31 @@ TEST(ListMenuOperations, ShuffleMovesEveryEntryKeepingItsIdFileAndFields) {
     EXPECT_TRUE(f.list.visible());
 }
 
+TEST(ListMenuOperations, AShuffleOfALongerListMovesTenThousandAndLeavesTheRestInFront) {
+    DownloadListFixture f;
+    constexpr int kEntries = 2 * kShuffleMoves;
+    for (int i = 0; i < kEntries; ++i) {
+        f.add(QString::number(i), QString::number(i), "pdf");
+    }
+    QRandomGenerator random(7);
+    ShuffleList(f.list, random);
+    ASSERT_EQ(f.list.count(), kEntries);
+    const auto original = [&](int position) { return f.list.at(position)->key().toInt(); };
+    // The entries never picked stay in front in their order: exactly the first
+    // kEntries - kShuffleMoves positions rise (a moved entry after them almost surely
+    // breaks the rise, the seed fixes that it does).
+    const int unmoved = kEntries - kShuffleMoves;
+    for (int position = 2; position <= unmoved; ++position) {
+        ASSERT_LT(original(position - 1), original(position)) << position;
+    }
+    EXPECT_GT(original(unmoved), original(unmoved + 1));
+    QSet<int> all;
+    for (int position = 1; position <= kEntries; ++position) {
+        all.insert(original(position));
+    }
+    EXPECT_EQ(all.size(), kEntries);
+}
+
 TEST(ListMenuOperations, ReplacingAddressesKeepsKeysUniqueFirstEntryFirst) {
     DownloadListFixture f;
     DownloadEntry taken = f.add("http://a/ABC.pdf", "taken", "pdf");
@@ -186,7 +212,11 @@ TEST(ListMenuOperations, ReplacingAddressesKeepsKeysUniqueFirstEntryFirst) {
     DownloadEntry both = f.add("http://b/abc.pdf|http://c/aBc.pdf", "both", "pdf");
     DownloadEntry first = f.add("http://d/abc", "first", "pdf");
     DownloadEntry second = f.add("http://d/ABC", "second", "pdf");
+    // Nothing left to download from: it keeps its address too.
+    DownloadEntry whole = f.add("http://e/", "whole", "pdf");
 
+    EXPECT_EQ(ReplaceInAddresses(f.list, "http://e/", ""), 1);
+    EXPECT_EQ(whole.addresses(), "http://e/");
     EXPECT_EQ(ReplaceInAddresses(f.list, "abc", "xyz"), 2);
     EXPECT_EQ(taken.addresses(), "http://a/ABC.pdf");
     EXPECT_EQ(taken.referrer(), "http://r/xyz/");

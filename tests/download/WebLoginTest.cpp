@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTextStream>
 
 #include "DownloadTestSupport.h"
@@ -56,19 +57,23 @@ class Login : public ::testing::Test {
 
 TEST_F(Login, TheAccountFormIsFilledAndSubmittedOnlyWhenBothFieldsCameBeforeTheSubmit) {
     struct Case {
-        const char* page;
+        QString page;
         QStringList clicked;
     };
+    const QString fields =
+        QStringLiteral("<input name=UserName><input name=PassWord><input type=Submit name=go>");
     const Case cases[] = {
-        {"<input name=UserName><input name=PassWord><input type=Submit name=go>", {"input[go]"}},
+        {fields, {"input[go]"}},
+        {QStringLiteral("<input name=other>").repeated(10000) + fields, {"input[go]"}},
         {"<input type=submit name=go><input name=user><input name=passwd>", {}},
         {"<input name=password><input type=submit name=go>", {}},
     };
-    settings(kLoginPage, QStringLiteral(" 读者 "), QStringLiteral("pw"));
+    // Typed as users type it: the address of the page registered as kLoginPage.
+    settings(QStringLiteral(" site.test/login "), QStringLiteral(" 读者 "), QStringLiteral("pw"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        browser().addPage(kLoginPage, QStringLiteral("<html><body><form>%1</form></body></html>")
-                                          .arg(QString::fromUtf8(c.page)));
+        SCOPED_TRACE(c.page.left(80).toStdString());
+        browser().addPage(kLoginPage,
+                          QStringLiteral("<html><body><form>%1</form></body></html>").arg(c.page));
         const int before = int(browser().clickedElements().size());
         window->Command5->click();
         EXPECT_EQ(browser().clickedElements().mid(before), c.clicked);
@@ -120,21 +125,103 @@ TEST_F(Login, ASecondLoginWhileOneRunsDoesNothingAndAPopUpOpensInThePanel) {
     Q_EMIT browser().newWindow(QStringLiteral(" http://site.test/popup "), &handled);
     EXPECT_TRUE(handled);
     EXPECT_EQ(browser().navigations().constLast(), QStringLiteral("http://site.test/popup"));
+    // An empty pop-up leaves the page shown.
+    for (const QString& blank : {QString(), QStringLiteral(" About:Blank ")}) {
+        handled = false;
+        Q_EMIT browser().newWindow(blank, &handled);
+        EXPECT_TRUE(handled);
+    }
+    EXPECT_EQ(browser().navigations().constLast(), QStringLiteral("http://site.test/popup"));
+}
+
+TEST_F(Login, ThePanelsButtonsBoxesAndBrowserEventsDoWhatTheirCaptionsSay) {
+    const QString entryAddress = QStringLiteral("http://files.test/a.pdf");
+    DownloadEntry entry = AddEntry(*window->ListView3, entryAddress + "|http://mirror.test/a.pdf",
+                                   "a", "pdf", app.temp.path() + "/", {});
+    // 网页登录 shows the panel, and the selected entry's address only when no login runs by
+    // itself; 关闭(隐藏) hides it, leaving the page only while it is refreshed.
+    struct Case {
+        bool refresh;
+        bool autoLogin;
+        bool selected;
+        bool showsEntry;
+    };
+    const Case cases[] = {
+        {false, false, true, true},
+        {true, false, true, false},
+        {false, true, true, false},
+        {false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.refresh << c.autoLogin << c.selected);
+        window->Check1->setValue(c.refresh);
+        window->Check2->setValue(c.autoLogin);
+        window->ListView3->setSelectedItem(c.selected ? entry.row() : nullptr);
+        const qsizetype before = browser().navigations().size();
+        window->Command1->click();
+        EXPECT_TRUE(window->PicWebBK->visible());
+        EXPECT_EQ(browser().navigations().mid(before),
+                  c.showsEntry ? QStringList{entryAddress} : QStringList());
+        const qsizetype shown = browser().navigations().size();
+        window->Command3->click();
+        EXPECT_FALSE(window->PicWebBK->visible());
+        EXPECT_EQ(browser().navigations().mid(shown),
+                  c.refresh ? QStringList() : QStringList{"about:blank"});
+    }
+
+    // 自动刷新(每分钟) reloads the page once a minute while it is ticked.
+    app.runtime.advance(1);
+    QSignalSpy loads(window->Web1, &Browser::documentComplete);
+    window->Check1->click();
+    EXPECT_TRUE(window->Timer2->isEnabled());
+    app.runtime.advance(121);
+    EXPECT_EQ(loads.size(), 2);
+    window->Check1->click();
+    EXPECT_FALSE(window->Timer2->isEnabled());
+    app.runtime.advance(121);
+    EXPECT_EQ(loads.size(), 2);
+
+    Q_EMIT browser().titleChange(QStringLiteral("Sign in"));
+    Q_EMIT browser().titleChange(QStringLiteral(" About:Blank "));
+    EXPECT_EQ(window->StatusBar1->panelText(3), QStringLiteral("Sign in"));
+    bool cancel = false;
+    Q_EMIT browser().windowClosing(&cancel);
+    EXPECT_TRUE(cancel);
+    cancel = false;
+    Q_EMIT browser().quitRequested(&cancel);
+    EXPECT_TRUE(cancel);
+}
+
+TEST_F(Login, APageThatNeverCompletesIsGivenUpAfterTenSecondsAndThePause) {
+    // The login page is never registered: it loads for ever.
+    settings(kLoginPage, QStringLiteral("reader"), QStringLiteral("pw"));
+    double pageGivenUp = 0;
+    app.runtime.callAfter(9000, [&] { EXPECT_FALSE(window->Command2->enabled()); });
+    app.runtime.callAfter(11000, [&] {
+        EXPECT_TRUE(window->Command2->enabled());  // the page wait is over
+        EXPECT_FALSE(window->Command5->enabled());
+        pageGivenUp = app.runtime.now();
+    });
+    const double start = app.runtime.now();
+    window->Command5->click();
+    EXPECT_GT(pageGivenUp, 0);
+    EXPECT_GE(app.runtime.now() - start, 15);
+    EXPECT_LT(app.runtime.now() - start, 16);
+    EXPECT_TRUE(window->Command5->enabled());
 }
 
 TEST_F(Login, TheLoginsWaitsEndAtOnceWhenTheWindowClosesOrTheProgramEnds) {
     for (const bool endProgram : {false, true}) {
-        for (const double at : {3.0, 12.0}) {  // inside the page wait, inside the pause
+        // Inside the page wait (0 to 10 s), inside the pause (10 to 15 s).
+        for (const double at : {3.0, 12.0}) {
             SCOPED_TRACE(at);
             TestApp fresh;
             auto* w = fresh.forms.load<fFileDownload>(fFileDownload::kName);
-            auto& web = *static_cast<FakeBrowser*>(w->Web1);
             w->Text1->setText(kLoginPage);
             w->Text2->setText(QStringLiteral("reader"));
             w->Text3->setText(QStringLiteral("pw"));
-            web.addPage(kLoginPage, QStringLiteral("<html><body>slow</body></html>"),
-                        at < 10 ? 60000 : 0);
             fresh.runtime.callAfter(int(at * 1000), [&] {
+                ASSERT_TRUE(w->login.running());
                 if (endProgram) {
                     fresh.forms.endProgram();
                 } else {

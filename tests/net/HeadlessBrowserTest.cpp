@@ -11,6 +11,7 @@
 #include "platform/runtime/QtRuntime.h"
 #include "platform/text/Gbk.h"
 #include "support/FakeSearchEngine.h"
+#include "support/LoginSite.h"
 #include "support/WaitFor.h"
 
 namespace {
@@ -35,8 +36,9 @@ class Headless : public ::testing::Test {
         return doc ? doc->elementById(id).innerText() : QStringLiteral("<no document>");
     }
 
-    // The engine goes last: its workers wait for the clients' connections to close.
+    // The servers go last: their workers wait for the clients' connections to close.
     FakeSearchEngine engine;
+    LoginSite site;
     QtRuntime runtime;
     RequestFactory requests;
     QObject owner;
@@ -125,6 +127,45 @@ TEST_F(Headless, CompressedRepliesAreReadToo) {
     engine.setCompression(true);
     ASSERT_TRUE(load(engine.searchUrl("压缩", "pdf")));
     EXPECT_EQ(browser.document()->elementsByTagName(u"h3").count(), 10);
+}
+
+TEST_F(Headless, LoginFormsAreSubmittedAsABrowserSubmitsThemOrNotAtAll) {
+    struct Case {
+        const char* page;
+        int logins;
+        const char* shownAfter;
+    };
+    const Case cases[] = {
+        {"/odd/noaction", 1, "/odd/noaction"},  // to the page's own address
+        {"/odd/outside", 0, "/odd/outside"},    // no form to submit
+        {"/odd/script", 0, "/odd/script"},      // refused
+        {"/odd/many", 1, "/login"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(load(site.url(QString::fromUtf8(c.page))));
+        HtmlElement submit;
+        // Filled as the web login fills a page.
+        for (const HtmlElement input : browser.document()->elementsByTagName(u"INPUT")) {
+            if (input.name() == u"UserName") {
+                browser.setInputValue(input, QString::fromLatin1(LoginSite::kAccount));
+            } else if (input.name() == u"PassWord") {
+                browser.setInputValue(input, QString::fromLatin1(LoginSite::kPassword));
+            } else if (input.type() == u"submit") {
+                submit = input;
+            }
+        }
+        const int before = topLevel();
+        const int logins = site.logins();
+        browser.click(submit);
+        if (c.logins > 0) {
+            ASSERT_TRUE(waitFor(runtime, [&] { return topLevel() > before && !browser.busy(); }));
+        }
+        // A click that submits nothing starts no load at all.
+        EXPECT_FALSE(browser.busy());
+        EXPECT_EQ(site.logins() - logins, c.logins);
+        EXPECT_EQ(browser.locationUrl(), site.url(QString::fromUtf8(c.shownAfter)));
+    }
 }
 
 TEST_F(Headless, PagesOverTheSizeLimitAreCut) {

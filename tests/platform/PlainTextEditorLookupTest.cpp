@@ -86,7 +86,8 @@ TEST(PlainTextEditorLookup, FindsTheMostPreferredStartableApplication) {
           {apps + "b.desktop", application("b", "MimeType=text/html;text/plain;")}},
          {},
          "b"},
-        {"terminal programs, removed associations and hidden entries are passed over",
+        {"terminal programs, removed associations, hidden entries and commands without a "
+         "program are passed over",
          {{"home/config/mimeapps.list",
            "[Default Applications]\ntext/plain=vim.desktop\n"
            "[Removed Associations]\ntext/plain=b.desktop\n"},
@@ -95,7 +96,8 @@ TEST(PlainTextEditorLookup, FindsTheMostPreferredStartableApplication) {
           {apps + "c.desktop", application("c", "MimeType=text/plain")},
           {userApps + "c.desktop", application("c", "Hidden=true")},
           {apps + "d.desktop",
-           application("d", "TryExec=no-such-program-here\nMimeType=text/plain")}},
+           application("d", "TryExec=no-such-program-here\nMimeType=text/plain")},
+          {apps + "e.desktop", application("%f", "MimeType=text/plain")}},
          {},
          "none"},
     };

@@ -16,6 +16,11 @@
 //   /login        the login form (GET) and its submission (POST)
 //   /ip, /iplogin the address login
 //   /docs/<name>  document() with the session cookie, else the login page (200, HTML)
+//   /never        never answers (a login page that never completes)
+//   /odd/<kind>   the login form's inputs as odd pages hold them: "noaction" (a form
+//                 without an action, submitted to the page's own address, where a POST
+//                 logs in as on /login), "outside" (no form at all), "script" (the form's
+//                 action is "javascript:"), "many" (10,000 unnamed inputs first)
 class LoginSite {
   public:
     static constexpr const char* kAccount = "reader";
@@ -28,9 +33,12 @@ class LoginSite {
     static QByteArray loginPage();
     // Successful logins so far.
     int logins() const { return logins_; }
+    // Requests of /never so far.
+    int unansweredRequests() const { return http_.hangingRequests(); }
 
   private:
     bool hasSession(const httplib::Request& request) const;
+    void routeOddPages();
 
     LocalHttpServer http_;
     std::atomic<int> logins_{0};

@@ -53,7 +53,8 @@ class Browser : public QObject {
     void beforeNavigate(const QString& url);
     void statusTextChange(const QString& text);
     void titleChange(const QString& title);
-    // A page asks for a new window; a handler that sets `*handled` keeps it in this browser.
+    // A page asks for a new window. A handler that sets `*handled` takes the request over:
+    // the browser then loads nothing itself. Unhandled, the page comes into this browser.
     void newWindow(const QString& url, bool* handled);
     // A page's script asks to close the window; a handler sets `*cancel` to refuse.
     void windowClosing(bool* cancel);

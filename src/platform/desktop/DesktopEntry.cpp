@@ -83,8 +83,11 @@ std::optional<DesktopEntry> DesktopEntry::load(const QString& path) {
     DesktopEntry entry;
     entry.path_ = path;
     entry.exec_ = Unescaped(group.value(QStringLiteral("Exec")));
+    // A field code in the program's place (Exec=%f) would make the file the program.
+    const QString program = SplitExec(entry.exec_).value(0);
     if (group.value(QStringLiteral("Type")) != u"Application" ||
-        group.value(QStringLiteral("Hidden")) == u"true" || entry.exec_.trimmed().isEmpty()) {
+        group.value(QStringLiteral("Hidden")) == u"true" || program.isEmpty() ||
+        program.startsWith(u'%')) {
         return std::nullopt;
     }
     entry.name_ = Unescaped(group.value(QStringLiteral("Name")));

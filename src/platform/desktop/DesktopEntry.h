@@ -9,7 +9,8 @@
 class DesktopEntry {
   public:
     // The entry of a desktop file; nothing when the file is missing, describes no
-    // application, is hidden (removed by the user) or has no command.
+    // application, is hidden (removed by the user) or has no command (no program before
+    // its field codes).
     static std::optional<DesktopEntry> load(const QString& path);
 
     QStringList mimeTypes() const { return mimeTypes_; }

@@ -99,13 +99,14 @@ WebEngineBrowser::WebEngineBrowser(Runtime& runtime, QWebEngineProfile& profile,
     });
     connect(page_, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
-                // No second window: the page comes into this browser, unless the handler
-                // already navigated it.
+                // No second window. A handled request is the handler's alone (it may
+                // keep the page shown); otherwise the page comes into this browser,
+                // unless the handler navigated it all the same.
                 const QString url = request.requestedUrl().toString();
                 bool handled = false;
                 const quint64 serial = serial_;
                 Q_EMIT newWindow(url, &handled);
-                if (serial == serial_) {
+                if (!handled && serial == serial_) {
                     navigate(url);
                 }
             });

@@ -311,17 +311,32 @@ TEST_P(Contract, BackAndForwardMoveInTheHistory) {
 
 TEST_P(Contract, ANewWindowIsAskedForAndComesIntoTheSameBrowser) {
     engine.addPage("/opener",
-                   "<html><body><a id=pop target=_blank href=/popup>pop</a></body></html>");
+                   "<html><body><a id=pop target=_blank href=/popup>pop</a>"
+                   "<a id=kept target=_blank href=/kept>kept</a></body></html>");
     engine.addPage("/popup", "<html><body><p id=page>popup</p></body></html>");
     QStringList asked;
+    // In place of the search window's own handler.
+    QObject::disconnect(browser, &Browser::newWindow, nullptr, nullptr);
     QObject::connect(browser, &Browser::newWindow, &owner, [&](const QString& url, bool* handled) {
-        // As the windows do: keep it here and load it themselves.
+        // As the windows do: keep it here and load it themselves, or keep the page shown.
         asked << url;
         *handled = true;
-        browser->navigate(url);
+        if (!url.endsWith(u"/kept")) {
+            browser->navigate(url);
+        }
     });
     ASSERT_TRUE(load(page("/opener")));
-    const int before = topLevelCompletions;
+    int before = topLevelCompletions;
+    // A handled request is the handler's: the browser loads nothing itself.
+    browser->click(browser->document()->elementById(u"kept"));
+    ASSERT_TRUE(waitFor(runtime, [&] { return !asked.isEmpty() && !browser->busy(); }));
+    idle(0.5);
+    EXPECT_EQ(topLevelCompletions, before);
+    EXPECT_EQ(browser->locationUrl(), page("/opener"));
+    EXPECT_FALSE(engine.requests().contains("/kept"));
+
+    asked.clear();
+    before = topLevelCompletions;
     browser->click(browser->document()->elementById(u"pop"));
     ASSERT_TRUE(settled(before));
     EXPECT_EQ(asked, QStringList({page("/popup")}));
