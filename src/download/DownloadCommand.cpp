@@ -214,26 +214,19 @@ void addDocuments(fFileDownload& window, const QList<Document>& documents, const
     list.setVisible(shown);
 }
 
-int waitingEntries(ListView& list) {
-    int waiting = 0;
-    for (int position = 1; position <= list.count(); ++position) {
-        waiting += DownloadEntry(list, list.at(position)).state() == EntryState::Waiting ? 1 : 0;
-    }
-    return waiting;
-}
-
 // Puts the entries of the retry choice back in the queue; false when there were none.
 // (An entry that failed before any byte arrived still counts as not downloaded: the
 // states tell what was put back.)
 bool requeue(ListView& list, Retry retry) {
-    const int waitingBefore = waitingEntries(list);
+    const auto waiting = [&list] { return CountByState(list)[size_t(EntryState::Waiting)]; };
+    const int waitingBefore = waiting();
     if (retry == Retry::Failed || retry == Retry::Both) {
         RequeueEntries(list, RequeueChoice::Failed);
     }
     if (retry == Retry::Pages || retry == Retry::Both) {
         RequeueEntries(list, RequeueChoice::WebPages);
     }
-    return waitingEntries(list) > waitingBefore;
+    return waiting() > waitingBefore;
 }
 
 }  // namespace

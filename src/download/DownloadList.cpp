@@ -123,17 +123,22 @@ int CountErrorOrPageEntries(ListView& list) {
     return count;
 }
 
-QString StatusCountsText(ListView& list) {
-    int byState[5] = {};
+std::array<int, 5> CountByState(ListView& list) {
+    std::array<int, 5> byState{};
     for (int position = 1; position <= list.count(); ++position) {
-        ++byState[int(DownloadEntry(list, list.at(position)).state())];
+        ++byState[size_t(DownloadEntry(list, list.at(position)).state())];
     }
+    return byState;
+}
+
+QString StatusCountsText(ListView& list) {
+    const std::array<int, 5> byState = CountByState(list);
     return QStringLiteral("总数:%1 正在下载:%2 等待:%3 已完成:%4 失败:%5")
         .arg(list.count())
-        .arg(byState[int(EntryState::Downloading)])
-        .arg(byState[int(EntryState::Waiting)])
-        .arg(byState[int(EntryState::Done)])
-        .arg(byState[int(EntryState::Failed)]);
+        .arg(byState[size_t(EntryState::Downloading)])
+        .arg(byState[size_t(EntryState::Waiting)])
+        .arg(byState[size_t(EntryState::Done)])
+        .arg(byState[size_t(EntryState::Failed)]);
 }
 
 void DeleteOwnedEntryFile(DownloadEntry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 
 #include "download/DownloadEntry.h"
@@ -34,6 +35,8 @@ int 统计未下载项数目(ListView& list);
 bool IsWebPageType(const QString& type, bool xmlToo = false);
 // The entries of a web-page type ("htm", "html") plus the Failed entries of other types.
 int CountErrorOrPageEntries(ListView& list);
+// The number of entries in each state, indexed by EntryState (index 0 unused).
+std::array<int, 5> CountByState(ListView& list);
 // The entry counts as the status bar shows them: "总数:12 正在下载:2 等待:5 已完成:4 失败:1".
 QString StatusCountsText(ListView& list);
 

@@ -2,6 +2,8 @@
 // file server.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -144,6 +146,22 @@ class DownloadCommandRun : public ::testing::Test {
     // the TSV, the files only in the folder.
     void checkRun(const QStringList& lines, const QString& folder, const QString& tsv,
                   const QStringList& expected);
+    // Runs with `args` and a TSV, sends SIGTERM once `ready` holds, and gives the fields
+    // of the TSV that the stopped run still writes.
+    QStringList terminatedWhen(const QStringList& args, const std::function<bool()>& ready) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(ORVELLIN_PROGRAM, QStringList{"download"} + args +
+                                            QStringList{"--tsv", home.filePath("r.tsv")});
+        EXPECT_TRUE(process.waitForStarted());
+        QtRuntime runtime;
+        EXPECT_TRUE(waitFor(runtime, ready));
+        process.terminate();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+        return QString::fromUtf8(ReadFile(home.filePath("r.tsv"))).split('\t');
+    }
     QString list(const QStringList& lines) {
         const QString path = home.filePath("list.txt");
         EXPECT_TRUE(WriteFile(path, lines.join('\n').toUtf8()));
@@ -247,20 +265,10 @@ TEST_F(DownloadCommandRun, BadOptionsEndWithTheirCodeBeforeAnythingIsFetched) {
 TEST_F(DownloadCommandRun, ATerminationDuringTheLoginEndsItAndDownloadsNothing) {
     const LoginSite site;
     const QString folder = home.filePath("files");
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(ORVELLIN_PROGRAM,
-                  QStringList{"download", "--list", list({server.url("/known.pdf")}), "--folder",
-                              folder, "--login-url", site.url("/never"), "--ip-login", "--retry",
-                              "both", "--tsv", home.filePath("r.tsv")});
-    ASSERT_TRUE(process.waitForStarted());
-    QtRuntime runtime;
-    ASSERT_TRUE(waitFor(runtime, [&] { return site.unansweredRequests() == 1; }));
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
-    const QStringList fields = QString::fromUtf8(ReadFile(home.filePath("r.tsv"))).split('\t');
+    const QStringList fields =
+        terminatedWhen({"--list", list({server.url("/known.pdf")}), "--folder", folder,
+                        "--login-url", site.url("/never"), "--ip-login", "--retry", "both"},
+                       [&] { return site.unansweredRequests() == 1; });
     ASSERT_EQ(fields.size(), 8);
     EXPECT_EQ(fields[6], "Waiting");
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -268,19 +276,9 @@ TEST_F(DownloadCommandRun, ATerminationDuringTheLoginEndsItAndDownloadsNothing) 
 
 TEST_F(DownloadCommandRun, ATerminationStopsTheTransfersAndStillWritesTheList) {
     const QString folder = home.filePath("files");
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(ORVELLIN_PROGRAM,
-                  QStringList{"download", "--list", list({server.url("/huge.pdf")}), "--folder",
-                              folder, "--max-size", "100", "--tsv", home.filePath("r.tsv")});
-    ASSERT_TRUE(process.waitForStarted());
-    QtRuntime runtime;
-    ASSERT_TRUE(waitFor(runtime, [&] { return QFile::exists(folder + "/huge.pdf"); }));
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
-    const QStringList fields = QString::fromUtf8(ReadFile(home.filePath("r.tsv"))).split('\t');
+    const QStringList fields = terminatedWhen(
+        {"--list", list({server.url("/huge.pdf")}), "--folder", folder, "--max-size", "100"},
+        [&] { return QFile::exists(folder + "/huge.pdf"); });
     ASSERT_EQ(fields.size(), 8);
     EXPECT_EQ(fields[6], "Failed");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"huge.pdf"}));
