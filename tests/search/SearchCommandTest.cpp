@@ -252,16 +252,11 @@ TEST_F(SearchCommandRun, AKeywordFileInGbkIsSearchedAndSaidSo) {
 }
 
 TEST_F(SearchCommandRun, AnEngineThatCannotBeReachedIsNoEmptyResult) {
-    // Nothing listens on port 1 of the loopback address.
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(ORVELLIN_PROGRAM, {"search", "--search-base", "http://127.0.0.1:1", "--keyword",
-                                     "甲", "--types", "pdf,doc"});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), SearchCommand::kExitUnreachable);
-    const QString error = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_TRUE(error.contains("did not load")) << error.toStdString();
-    EXPECT_TRUE(error.contains("refused")) << error.toStdString();
+    // Nothing listens on port 1 of the loopback address (the last --search-base wins).
+    EXPECT_EQ(run({"--search-base", "http://127.0.0.1:1", "--keyword", "甲", "--types", "pdf,doc"}),
+              SearchCommand::kExitUnreachable);
+    EXPECT_TRUE(err.contains("did not load")) << err.toStdString();
+    EXPECT_TRUE(err.contains("refused")) << err.toStdString();
 }
 
 TEST_F(SearchCommandRun, PagesOfResultsTheRulesDoNotKnowAreCountedAndTheCurrentRulesReadThem) {
