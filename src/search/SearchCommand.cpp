@@ -257,7 +257,7 @@ class PageLoads {
 
     int loaded() const { return loaded_; }
     // Pages that failed or never answered.
-    int missing() const { return failed_ + std::max(0, started_ - loaded_ - failed_); }
+    int missing() const { return std::max(failed_, started_ - loaded_); }
     QString firstReason(int timeoutSeconds) const {
         return !firstReason_.isEmpty()
                    ? QStringLiteral("first: %1").arg(firstReason_)
